@@ -1,0 +1,130 @@
+#include "raster/BitmapData.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+namespace raster {
+
+namespace {
+
+void checkSize(int width, int height) {
+    if (width <= 0 || height <= 0 || width > BitmapData::MAX_SIDE ||
+        height > BitmapData::MAX_SIDE ||
+        std::int64_t(width) * height > BitmapData::MAX_PIXELS) {
+        throw std::invalid_argument("BitmapData: invalid size " + std::to_string(width) + "x" +
+                                    std::to_string(height));
+    }
+}
+
+QImage::Format formatFor(bool transparent) {
+    return transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+}
+
+}  // namespace
+
+BitmapData::BitmapData(int width, int height, bool transparent, std::uint32_t fill)
+    : transparent_(transparent) {
+    checkSize(width, height);
+    image_ = QImage(width, height, formatFor(transparent));
+    if (image_.isNull()) throw std::bad_alloc();
+    image_.fill(transparent ? fill : (fill | 0xFF000000u));
+}
+
+BitmapData::BitmapData(const QImage& image, bool transparent) : transparent_(transparent) {
+    checkSize(image.width(), image.height());
+    image_ = image.convertToFormat(formatFor(transparent));
+    if (image_.isNull()) throw std::bad_alloc();
+}
+
+std::uint32_t BitmapData::getPixel32(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width() || y >= height()) return 0;
+    const std::uint32_t value = scanLine(y)[x];
+    return transparent_ ? value : (value | 0xFF000000u);
+}
+
+void BitmapData::setPixel32(int x, int y, std::uint32_t argb) {
+    if (x < 0 || y < 0 || x >= width() || y >= height()) return;
+    scanLine(y)[x] = transparent_ ? argb : (argb | 0xFF000000u);
+}
+
+void BitmapData::setPixel(int x, int y, std::uint32_t rgb) {
+    if (x < 0 || y < 0 || x >= width() || y >= height()) return;
+    std::uint32_t& pixel = scanLine(y)[x];
+    pixel = (pixel & 0xFF000000u) | (rgb & 0xFFFFFFu);
+    if (!transparent_) pixel |= 0xFF000000u;
+}
+
+void BitmapData::fillRect(const Rect& area, std::uint32_t argb) {
+    const Rect clipped = Rect{std::floor(area.x), std::floor(area.y), std::floor(area.width),
+                              std::floor(area.height)}
+                             .intersection(rect());
+    if (clipped.isEmpty()) return;
+    const std::uint32_t value = transparent_ ? argb : (argb | 0xFF000000u);
+    const int x0 = int(clipped.x), x1 = int(clipped.right());
+    for (int y = int(clipped.y); y < int(clipped.bottom()); ++y) {
+        std::fill(scanLine(y) + x0, scanLine(y) + x1, value);
+    }
+}
+
+void BitmapData::copyPixels(const BitmapData& source, const Rect& sourceArea, Point dest) {
+    const int sx = int(sourceArea.x), sy = int(sourceArea.y);
+    const int dx = int(dest.x), dy = int(dest.y);
+    int w = int(sourceArea.width), h = int(sourceArea.height);
+    int x0 = 0, y0 = 0;
+    // Clip against both bitmaps.
+    x0 = std::max({x0, -sx, -dx});
+    y0 = std::max({y0, -sy, -dy});
+    w = std::min({w, source.width() - sx, width() - dx});
+    h = std::min({h, source.height() - sy, height() - dy});
+    if (w <= x0 || h <= y0) return;
+    for (int y = y0; y < h; ++y) {
+        const std::uint32_t* from = source.scanLine(sy + y) + sx;
+        std::uint32_t* to = scanLine(dy + y) + dx;
+        if (transparent_ || !source.transparent_) {
+            std::copy(from + x0, from + w, to + x0);
+        } else {
+            for (int x = x0; x < w; ++x) to[x] = from[x] | 0xFF000000u;
+        }
+    }
+}
+
+void BitmapData::draw(const BitmapData& source, const Matrix& m, bool smoothing) {
+    if (disposed() || source.disposed()) return;
+    QPainter painter(&image_);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, smoothing);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setTransform(QTransform(m.a, m.b, m.c, m.d, m.tx, m.ty));
+    painter.drawImage(0, 0, source.image_);
+}
+
+void BitmapData::applyColorMatrix(const std::array<float, 20>& m) {
+    for (int y = 0; y < height(); ++y) {
+        std::uint32_t* line = scanLine(y);
+        for (int x = 0; x < width(); ++x) {
+            const std::uint32_t p = line[x];
+            const double in[4] = {double((p >> 16) & 0xFF), double((p >> 8) & 0xFF),
+                                  double(p & 0xFF), double(p >> 24)};
+            int out[4];
+            for (int row = 0; row < 4; ++row) {
+                const float* r = &m[row * 5];
+                const double v = r[0] * in[0] + r[1] * in[1] + r[2] * in[2] + r[3] * in[3] + r[4];
+                out[row] = std::clamp(int(std::lround(v)), 0, 255);
+            }
+            if (!transparent_) out[3] = 255;
+            line[x] = (std::uint32_t(out[3]) << 24) | (std::uint32_t(out[0]) << 16) |
+                      (std::uint32_t(out[1]) << 8) | std::uint32_t(out[2]);
+        }
+    }
+}
+
+std::shared_ptr<BitmapData> BitmapData::clone() const {
+    if (disposed()) return std::make_shared<BitmapData>(*this);
+    return std::make_shared<BitmapData>(image_.copy(), transparent_);
+}
+
+void BitmapData::dispose() { image_ = QImage(); }
+
+}  // namespace raster

@@ -1,0 +1,89 @@
+#include "raster/BitmapData.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using raster::BitmapData;
+using raster::Matrix;
+using raster::Rect;
+
+TEST(BitmapData, OpaqueBitmapsKeepFullAlpha) {
+    BitmapData opaque(4, 3, false, 0x00123456);
+    EXPECT_EQ(opaque.getPixel32(0, 0), 0xFF123456u);
+    opaque.setPixel32(1, 1, 0x00ABCDEF);
+    EXPECT_EQ(opaque.getPixel32(1, 1), 0xFFABCDEFu);
+    BitmapData clear(2, 2, true, 0);
+    EXPECT_EQ(clear.getPixel32(1, 1), 0u);
+    EXPECT_EQ(clear.getPixel32(5, 5), 0u);  // outside reads as nothing
+}
+
+TEST(BitmapData, RefusesImpossibleSizes) {
+    EXPECT_THROW(BitmapData(0, 5), std::invalid_argument);
+    EXPECT_THROW(BitmapData(5, -1), std::invalid_argument);
+    EXPECT_THROW(BitmapData(20000, 10), std::invalid_argument);
+    EXPECT_THROW(BitmapData(16000, 16000), std::invalid_argument);
+}
+
+TEST(BitmapData, CopyPixelsClipsAgainstBothBitmaps) {
+    BitmapData src(4, 4, true, 0xFF0000FF);
+    BitmapData dst(4, 4, true, 0xFFFFFFFF);
+    dst.copyPixels(src, Rect{-1, -1, 3, 3}, {2, 2});
+    // Source rows/cols -1 are left out: only (0..1, 0..1) of the source land,
+    // at destination (3, 3) only, since (2, 2) corresponds to source (-1, -1).
+    EXPECT_EQ(dst.getPixel32(2, 2), 0xFFFFFFFFu);
+    EXPECT_EQ(dst.getPixel32(3, 3), 0xFF0000FFu);
+    EXPECT_EQ(dst.getPixel32(3, 2), 0xFFFFFFFFu);
+}
+
+TEST(BitmapData, CopyPixelsDoesNotBlend) {
+    BitmapData src(2, 2, true, 0x00000000);
+    BitmapData dst(2, 2, true, 0xFFFFFFFF);
+    dst.copyPixels(src, src.rect(), {0, 0});
+    EXPECT_EQ(dst.getPixel32(0, 0), 0u);
+}
+
+TEST(BitmapData, DrawThroughAScaleWithSmoothingAverages) {
+    BitmapData src(4, 2, false, 0);
+    for (int y = 0; y < 2; ++y) {
+        src.setPixel(0, y, 0xFFFFFF);
+        src.setPixel(2, y, 0xFFFFFF);
+    }
+    BitmapData dst(2, 1, false, 0);
+    dst.draw(src, Matrix::scaling(0.5, 0.5), true);
+    // Each destination pixel covers one white and one black column.
+    for (int x = 0; x < 2; ++x) {
+        const int red = (dst.getPixel(x, 0) >> 16) & 0xFF;
+        EXPECT_NEAR(red, 128, 3) << x;
+    }
+}
+
+TEST(BitmapData, ColorMatrixGreyRoundsAndClamps) {
+    BitmapData bmp(3, 1, false, 0);
+    bmp.setPixel(0, 0, 0xFFFFFF);
+    bmp.setPixel(1, 0, 0xFF0000);
+    bmp.setPixel(2, 0, 0x0000FF);
+    const std::array<float, 20> grey = {0.2989f, 0.587f, 0.114f, 0, 0, 0.2989f, 0.587f,
+                                        0.114f,  0,      0,      0.2989f, 0.587f, 0.114f, 0,
+                                        0,       0,      0,      0,       1,      0};
+    bmp.applyColorMatrix(grey);
+    EXPECT_EQ(bmp.getPixel(0, 0), 0xFFFFFFu);  // 254.97 rounds to 255
+    EXPECT_EQ(bmp.getPixel(1, 0), 0x4C4C4Cu);  // 76.2
+    EXPECT_EQ(bmp.getPixel(2, 0), 0x1D1D1Du);  // 29.07
+    const std::array<float, 20> boost = {2, 0, 0, 0, 100, 0, 1, 0, 0, 0,
+                                         0, 0, 1, 0, 0,   0, 0, 0, 1, 0};
+    bmp.applyColorMatrix(boost);
+    EXPECT_EQ(bmp.getPixel(2, 0) >> 16, 0x9Eu);  // 29 * 2 + 100
+    EXPECT_EQ(bmp.getPixel(0, 0) >> 16, 0xFFu);  // clamped
+}
+
+TEST(BitmapData, DisposeIsIdempotentAndCloneIsDeep) {
+    BitmapData bmp(2, 2, true, 0xFF112233);
+    auto copy = bmp.clone();
+    bmp.setPixel32(0, 0, 0);
+    EXPECT_EQ(copy->getPixel32(0, 0), 0xFF112233u);
+    bmp.dispose();
+    bmp.dispose();
+    EXPECT_TRUE(bmp.disposed());
+    EXPECT_EQ(bmp.width(), 0);
+}
