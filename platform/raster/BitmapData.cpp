@@ -12,8 +12,7 @@ namespace {
 
 void checkSize(int width, int height) {
     if (width <= 0 || height <= 0 || width > BitmapData::MAX_SIDE ||
-        height > BitmapData::MAX_SIDE ||
-        std::int64_t(width) * height > BitmapData::MAX_PIXELS) {
+        height > BitmapData::MAX_SIDE || std::int64_t(width) * height > BitmapData::MAX_PIXELS) {
         throw std::invalid_argument("BitmapData: invalid size " + std::to_string(width) + "x" +
                                     std::to_string(height));
     }
@@ -125,6 +124,8 @@ std::shared_ptr<BitmapData> BitmapData::clone() const {
     return std::make_shared<BitmapData>(image_.copy(), transparent_);
 }
 
-void BitmapData::dispose() { image_ = QImage(); }
+void BitmapData::dispose() {
+    image_ = QImage();
+}
 
 }  // namespace raster

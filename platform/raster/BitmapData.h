@@ -15,7 +15,7 @@ namespace raster {
 // Pixels live in a QImage, so that decoding, encoding and smoothed drawing go
 // through Qt, while the per-pixel work of the app reads scan lines directly.
 class BitmapData {
-public:
+  public:
     // Largest side and largest pixel count a bitmap may have; bigger sizes
     // are refused with std::invalid_argument.
     static constexpr int MAX_SIDE = 16384;
@@ -61,7 +61,7 @@ public:
     const QImage& image() const { return image_; }
     QImage& image() { return image_; }
 
-private:
+  private:
     QImage image_;
     bool transparent_;
 };

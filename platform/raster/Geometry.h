@@ -49,16 +49,19 @@ struct Matrix {
 
     // This transform followed by `next`.
     Matrix then(const Matrix& next) const {
-        return {a * next.a + b * next.c,         a * next.b + b * next.d,
-                c * next.a + d * next.c,         c * next.b + d * next.d,
-                tx * next.a + ty * next.c + next.tx, tx * next.b + ty * next.d + next.ty};
+        return {a * next.a + b * next.c,
+                a * next.b + b * next.d,
+                c * next.a + d * next.c,
+                c * next.b + d * next.d,
+                tx * next.a + ty * next.c + next.tx,
+                tx * next.b + ty * next.d + next.ty};
     }
     Point apply(Point p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     Matrix inverted() const {
         const double det = a * d - b * c;
         if (det == 0) return {};
-        return {d / det, -b / det, -c / det, a / det, (c * ty - d * tx) / det,
-                (b * tx - a * ty) / det};
+        return {
+            d / det, -b / det, -c / det, a / det, (c * ty - d * tx) / det, (b * tx - a * ty) / det};
     }
     bool operator==(const Matrix&) const = default;
 };

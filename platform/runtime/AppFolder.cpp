@@ -20,7 +20,9 @@ std::filesystem::path AppFolder::path() {
     return folder();
 }
 
-void AppFolder::set(std::filesystem::path value) { folder() = std::move(value); }
+void AppFolder::set(std::filesystem::path value) {
+    folder() = std::move(value);
+}
 
 std::filesystem::path AppFolder::resolve(const std::string& relative) {
     const std::filesystem::path rel(relative);

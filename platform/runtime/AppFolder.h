@@ -8,7 +8,7 @@ namespace runtime {
 // The application folder: assets/ beside the executable unless set otherwise
 // (tests point it at the source tree's assets or at a fixture folder).
 class AppFolder {
-public:
+  public:
     static std::filesystem::path path();
     static void set(std::filesystem::path folder);
     // `relative` resolved inside the application folder. Absolute paths and

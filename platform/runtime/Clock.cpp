@@ -26,7 +26,9 @@ Clock::Id setTimeout(Clock::Callback callback, double delayMs) {
     return Clock::instance().schedule(delayMs, std::move(callback));
 }
 
-void clearTimeout(Clock::Id id) { Clock::instance().cancel(id); }
+void clearTimeout(Clock::Id id) {
+    Clock::instance().cancel(id);
+}
 
 Clock::Id callLater(Clock::Callback callback) {
     return Clock::instance().schedule(0, std::move(callback));

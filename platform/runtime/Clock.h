@@ -13,7 +13,7 @@ namespace runtime {
 // (ties in the order they were scheduled), so timers, tweens and frames are
 // seen in the same order at the same times every run.
 class Clock {
-public:
+  public:
     using Callback = std::function<void()>;
     using Id = std::uint64_t;
 

@@ -30,6 +30,8 @@ Console::Sink Console::setSink(Sink value) {
     return previous;
 }
 
-void Console::setEnabled(bool value) { enabled() = value; }
+void Console::setEnabled(bool value) {
+    enabled() = value;
+}
 
 }  // namespace runtime

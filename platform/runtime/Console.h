@@ -8,7 +8,7 @@ namespace runtime {
 // The debug console: lines written here go to the developer (standard error
 // by default), never to the user. Tests may install a sink to read them.
 class Console {
-public:
+  public:
     using Sink = std::function<void(const std::string&)>;
 
     static void write(const std::string& line);

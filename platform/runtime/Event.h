@@ -29,7 +29,7 @@ struct Event {
         return fallback;
     }
 
-private:
+  private:
     bool stopped = false;
 };
 

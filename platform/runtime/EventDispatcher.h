@@ -18,7 +18,7 @@ namespace runtime {
 // from inside a handler: a dispatch works on a snapshot and stops as soon as
 // its dispatcher is gone.
 class EventDispatcher {
-public:
+  public:
     using Listener = std::function<void(Event&)>;
 
     EventDispatcher();
@@ -38,7 +38,7 @@ public:
     bool dispatchEvent(Event& event);
     bool dispatchEvent(const std::string& type, std::any data = {}, bool bubbles = false);
 
-protected:
+  protected:
     // True while this dispatcher exists; lets a caller that dispatches several
     // events in a row stop when a handler destroyed the dispatcher.
     std::shared_ptr<const bool> aliveToken() const { return alive_; }
@@ -46,7 +46,7 @@ protected:
     // The next dispatcher up the chain for bubbling events; none by default.
     virtual EventDispatcher* bubbleParent() const { return nullptr; }
 
-private:
+  private:
     struct Entry {
         std::string type;
         const void* owner;

@@ -29,7 +29,8 @@ FetchId nextId = 1;
 
 std::filesystem::path localPath(const std::string& location) {
     if (location.rfind("file://", 0) == 0) {
-        return std::filesystem::path(QUrl(QString::fromStdString(location)).toLocalFile().toStdString());
+        return std::filesystem::path(
+            QUrl(QString::fromStdString(location)).toLocalFile().toStdString());
     }
     const std::filesystem::path path(location);
     if (path.is_absolute()) return path;

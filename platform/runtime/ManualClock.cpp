@@ -38,6 +38,8 @@ bool ManualClock::step() {
 ManualClock::Scope::Scope()
     : clock_(std::make_shared<ManualClock>()), previous_(Clock::install(clock_)) {}
 
-ManualClock::Scope::~Scope() { Clock::install(previous_); }
+ManualClock::Scope::~Scope() {
+    Clock::install(previous_);
+}
 
 }  // namespace runtime

@@ -10,7 +10,7 @@ namespace runtime {
 // A clock that moves only when told to. Installing one for the length of a
 // test: `auto clock = ManualClock::installNew();`.
 class ManualClock : public Clock {
-public:
+  public:
     double now() const override { return now_; }
     Id schedule(double delayMs, Callback callback) override;
     void cancel(Id id) override;
@@ -27,7 +27,7 @@ public:
     // Installs a new manual clock; the previous clock comes back when the
     // returned guard goes away.
     class Scope {
-    public:
+      public:
         Scope();
         ~Scope();
         Scope(const Scope&) = delete;
@@ -35,12 +35,12 @@ public:
         ManualClock& operator*() const { return *clock_; }
         ManualClock* operator->() const { return clock_.get(); }
 
-    private:
+      private:
         std::shared_ptr<ManualClock> clock_;
         std::shared_ptr<Clock> previous_;
     };
 
-private:
+  private:
     double now_ = 0;
     Id next_ = 1;
     // Ordered by due time, then by scheduling order.

@@ -13,7 +13,7 @@ namespace runtime {
 // Monotonic time; callbacks are fired by Qt timers on the host event loop, so
 // they need a running QCoreApplication.
 class RealClock : public Clock {
-public:
+  public:
     RealClock();
     ~RealClock() override;
 
@@ -21,7 +21,7 @@ public:
     Id schedule(double delayMs, Callback callback) override;
     void cancel(Id id) override;
 
-private:
+  private:
     QElapsedTimer elapsed_;
     QObject context_;
     Id next_ = 1;

@@ -9,7 +9,7 @@ namespace runtime {
 // counts one tick and sends "timer"; after `repeatCount` ticks (0: without
 // end) it stops and sends "timerComplete".
 class Timer : public EventDispatcher {
-public:
+  public:
     static constexpr const char* TIMER = "timer";
     static constexpr const char* TIMER_COMPLETE = "timerComplete";
 
@@ -30,7 +30,7 @@ public:
     int repeatCount() const { return repeatCount_; }
     void setRepeatCount(int count) { repeatCount_ = count; }
 
-private:
+  private:
     void scheduleNext();
     void tick();
 

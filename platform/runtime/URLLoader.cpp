@@ -2,7 +2,9 @@
 
 namespace runtime {
 
-URLLoader::~URLLoader() { close(); }
+URLLoader::~URLLoader() {
+    close();
+}
 
 void URLLoader::load(const std::string& location) {
     close();

@@ -11,7 +11,7 @@ namespace runtime {
 // "complete" when `data()` holds the text, or "ioError" with the cause as a
 // text in the event's data. A new load() cancels the one under way.
 class URLLoader : public EventDispatcher {
-public:
+  public:
     static constexpr const char* COMPLETE = "complete";
     static constexpr const char* IO_ERROR = "ioError";
 
@@ -24,7 +24,7 @@ public:
     const std::string& data() const { return data_; }
     const std::string& location() const { return location_; }
 
-private:
+  private:
     std::string data_;
     std::string location_;
     FetchId loading_ = 0;

@@ -63,8 +63,8 @@ TEST(BitmapData, ColorMatrixGreyRoundsAndClamps) {
     bmp.setPixel(0, 0, 0xFFFFFF);
     bmp.setPixel(1, 0, 0xFF0000);
     bmp.setPixel(2, 0, 0x0000FF);
-    const std::array<float, 20> grey = {0.2989f, 0.587f, 0.114f, 0, 0, 0.2989f, 0.587f,
-                                        0.114f,  0,      0,      0.2989f, 0.587f, 0.114f, 0,
+    const std::array<float, 20> grey = {0.2989f, 0.587f, 0.114f, 0,       0,      0.2989f, 0.587f,
+                                        0.114f,  0,      0,      0.2989f, 0.587f, 0.114f,  0,
                                         0,       0,      0,      0,       1,      0};
     bmp.applyColorMatrix(grey);
     EXPECT_EQ(bmp.getPixel(0, 0), 0xFFFFFFu);  // 254.97 rounds to 255

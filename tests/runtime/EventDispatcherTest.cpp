@@ -13,10 +13,10 @@ namespace {
 
 // A dispatcher with a parent, as display objects have.
 class Node : public EventDispatcher {
-public:
+  public:
     Node* parent = nullptr;
 
-protected:
+  protected:
     EventDispatcher* bubbleParent() const override { return parent; }
 };
 

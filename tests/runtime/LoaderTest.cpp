@@ -3,11 +3,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "log.h"
 #include "runtime/AppFolder.h"
 #include "runtime/Console.h"
 #include "runtime/ManualClock.h"
 #include "runtime/URLLoader.h"
-#include "log.h"
 
 using runtime::Event;
 using runtime::URLLoader;
@@ -15,7 +15,7 @@ using runtime::URLLoader;
 namespace {
 
 class LoaderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() / "quorvel-loader-test";
         std::filesystem::create_directories(dir_ / "data");
@@ -51,9 +51,9 @@ TEST_F(LoaderTest, ErrorsComeAsEventsWithTheirCause) {
         const char* location;
         const char* causeContains;
     };
-    for (const Case& c : {Case{"data/missing.txt", "cannot open"},
-                          Case{"../outside.txt", "not a readable location"},
-                          Case{"", "not a readable location"}}) {
+    for (const Case& c :
+         {Case{"data/missing.txt", "cannot open"},
+          Case{"../outside.txt", "not a readable location"}, Case{"", "not a readable location"}}) {
         URLLoader loader;
         std::string cause;
         bool complete = false;

@@ -1,0 +1,111 @@
+#include "runtime/LocalStore.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "runtime/Console.h"
+#include "runtime/DataFolder.h"
+
+using runtime::LocalStore;
+using runtime::Object;
+using runtime::Value;
+
+namespace {
+
+class LocalStoreTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("quorvel-store-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir_);
+        runtime::DataFolder::set(dir_);
+        LocalStore::closeAll();
+    }
+    void TearDown() override {
+        LocalStore::closeAll();
+        std::filesystem::remove_all(dir_);
+    }
+    // As the next run of the app would see the store.
+    std::shared_ptr<LocalStore> reopen(const std::string& name) {
+        LocalStore::closeAll();
+        return LocalStore::getLocal(name);
+    }
+    std::filesystem::path dir_;
+};
+
+}  // namespace
+
+TEST_F(LocalStoreTest, ValuesSurviveARunAndKeepTheirKinds) {
+    auto store = LocalStore::getLocal("quorvelfbapp");
+    EXPECT_EQ(store->size(), 0);
+    EXPECT_EQ(LocalStore::getLocal("quorvelfbapp"), store);
+    auto settings = std::make_shared<Object>();
+    (*settings)["nlaunch"] = 4;
+    (*settings)["lastlaunchtime"] = "1700000000000";
+    store->data()["settings"] = settings;
+    store->data()["ratio"] = 0.5;
+    store->data()["whole"] = 3.0;  // a real that happens to be whole stays a real
+    store->data()["FirstTime"] = true;
+    ASSERT_TRUE(store->flush());
+    EXPECT_GT(store->size(), 0);
+
+    auto again = reopen("quorvelfbapp");
+    ASSERT_NE(again, store);
+    auto loaded = again->data()["settings"].object();
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE((*loaded)["nlaunch"].isInt());
+    EXPECT_EQ((*loaded)["nlaunch"].toInt(), 4);
+    EXPECT_EQ((*loaded)["lastlaunchtime"].toString(), "1700000000000");
+    EXPECT_DOUBLE_EQ(again->data()["ratio"].toNumber(), 0.5);
+    EXPECT_FALSE(again->data()["whole"].isInt());
+    EXPECT_TRUE(again->data()["FirstTime"].toBool());
+}
+
+TEST_F(LocalStoreTest, ACorruptFileIsMovedAsideAndTheStoreStartsEmpty) {
+    std::filesystem::create_directories(dir_);
+    std::ofstream(dir_ / "quorvelfbapp.json") << "{\"nlaunch\": 3, trailing garbage";
+    std::vector<std::string> lines;
+    auto previous = runtime::Console::setSink([&](const std::string& l) { lines.push_back(l); });
+    auto store = LocalStore::getLocal("quorvelfbapp");
+    runtime::Console::setSink(previous);
+    EXPECT_TRUE(store->data().empty());
+    EXPECT_EQ(store->size(), 0);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("does not parse"), std::string::npos);
+    int aside = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+        aside += entry.path().filename().string().find(".corrupt-") != std::string::npos;
+    }
+    EXPECT_EQ(aside, 1);
+}
+
+TEST_F(LocalStoreTest, AFailedFlushReportsAndKeepsTheOldFile) {
+    auto store = LocalStore::getLocal("s");
+    store->data()["a"] = 1;
+    ASSERT_TRUE(store->flush());
+    // Where the temporary file would go, a folder of that name stands in the
+    // way: the write fails even for root, which ignores permissions.
+    std::filesystem::create_directories(dir_ / "blocker");
+    runtime::DataFolder::set(dir_ / "blocker" / "x");
+    std::ofstream(dir_ / "blocker" / "x") << "not a folder";
+    store->data()["a"] = 2;
+    std::vector<std::string> lines;
+    auto previous = runtime::Console::setSink([&](const std::string& l) { lines.push_back(l); });
+    EXPECT_FALSE(store->flush());
+    runtime::Console::setSink(previous);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("cannot"), std::string::npos);
+    runtime::DataFolder::set(dir_);
+    EXPECT_EQ(reopen("s")->data()["a"].toInt(), 1);
+}
+
+TEST_F(LocalStoreTest, NamesCannotReachOutsideTheDataFolder) {
+    auto store = LocalStore::getLocal("../../etc/evil");
+    store->data()["x"] = 1;
+    ASSERT_TRUE(store->flush());
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "_._.._etc_evil.json"));
+}
