@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace device {
+
+// Native alert and progress dialogs. Neither ever blocks the event loop: an
+// alert reports the pressed button through its callback.
+class Dialogs {
+  public:
+    virtual ~Dialogs() = default;
+    virtual bool isSupported() const = 0;
+
+    // Shows an alert with the given buttons; `done` gets the index of the
+    // pressed one (or -1 when the alert was closed otherwise).
+    virtual void showAlert(const std::string& title, const std::string& message,
+                           const std::vector<std::string>& buttons,
+                           std::function<void(int)> done = {}) = 0;
+    // Shows a progress dialog with a spinner (indeterminate) until hidden.
+    virtual void showProgress(const std::string& title, const std::string& message) = 0;
+    virtual void hideProgress() = 0;
+    virtual bool progressShown() const = 0;
+
+    // Qt message boxes and progress dialogs; unsupported without a GUI.
+    static std::shared_ptr<Dialogs> createDesktop();
+};
+
+}  // namespace device

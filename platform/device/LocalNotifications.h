@@ -1,0 +1,58 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "runtime/Clock.h"
+#include "runtime/EventDispatcher.h"
+
+namespace device {
+
+// One local notification as the app schedules it.
+struct Notification {
+    std::string iconType;
+    std::string actionLabel;
+    std::string alertPolicy;
+    bool repeatAlertUntilAcknowledged = false;
+    std::string title;
+    std::string body;
+    double fireDate = 0;  // milliseconds since 1970
+    int numberAnnotation = 0;
+};
+
+// Local notifications kept by the app itself: a schedule persisted in the
+// local store "notifications", one entry per code. A notification falls due
+// while the app runs (checked by a timer) or is found due at the next launch;
+// it is then handed to the presenter and dropped from the schedule. The
+// presenter reports the user's action by sending NOTIFICATION_ACTION.
+class LocalNotifications : public runtime::EventDispatcher {
+  public:
+    static constexpr const char* NOTIFICATION_ACTION = "notificationAction";
+    using Presenter = std::function<void(const Notification&)>;
+    using Now = std::function<double()>;
+
+    explicit LocalNotifications(Presenter presenter = {}, Now now = {});
+    ~LocalNotifications() override;
+
+    static bool isSupported() { return true; }
+
+    void notifyUser(const std::string& code, const Notification& notification);
+    void cancel(const std::string& code);
+    void cancelAll();
+    // The scheduled notification under `code`, if any.
+    bool scheduled(const std::string& code, Notification* out = nullptr) const;
+    // Shows whatever is due now; called by the timer and at construction.
+    void checkDue();
+
+    // Called by the presenter when the user acted on a shown notification.
+    void userActed(const std::string& code);
+
+  private:
+    void armTimer();
+
+    Presenter presenter_;
+    Now now_;
+    runtime::Clock::Id timer_ = 0;
+};
+
+}  // namespace device
