@@ -7,6 +7,7 @@
 #include "gpu/image/filters/FxGaussianBlur.h"
 #include "gpu/image/filters/FxGrayscale.h"
 #include "gpu/image/filters/FxSepia.h"
+#include "gpu/image/filters/FxToScreen.h"
 
 namespace {
 
@@ -209,4 +210,79 @@ TEST(FxFilterGroupTest, FlagsCloneAndDisposal) {
     EXPECT_EQ(empty.inputTexture(), nullptr);
     EXPECT_EQ(empty.outputTexture(), nullptr);
     EXPECT_EQ(empty.antiAlias(), 0);
+}
+
+namespace {
+
+// Only a second-pass fragment text: its vertex stage becomes the default.
+class InvertSecondPass : public FxTwoPassFilter {
+  public:
+    InvertSecondPass() {
+        _fragmentShader2 = fragmentProgram(
+            "", "    vec4 c = texture(fs0, uv);\n    color = vec4(1.0 - c.rgb, 1.0);\n");
+    }
+    void activate() override { _context->setProgram(_program); }
+    void activateSecondPass() override { _context->setProgram(_secondPassProgram); }
+    bool hasSecondProgram() const { return _secondPassProgram && _secondPassProgram->linked(); }
+    bool defaultSecondVertex() const { return _vertexShader2 == defaultVertexProgram(); }
+};
+
+}  // namespace
+
+TEST(FxTwoPassFilterTest, SecondPassFragmentAloneGetsTheDefaultVertexProgram) {
+    REQUIRE_GPU_CONTEXT(ctx);
+    auto invert = std::make_shared<InvertSecondPass>();
+    // 40x30 in a 64x32 texture: the surround must stay black in both passes
+    // although the second pass inverts.
+    const raster::BitmapData out =
+        fxtest::render(*ctx, raster::BitmapData(40, 30, false, 0xFF0000FF), {invert});
+    EXPECT_TRUE(invert->hasSecondProgram());
+    EXPECT_TRUE(invert->defaultSecondVertex());
+    EXPECT_LE(fxtest::channelDistance(out.getPixel32(20, 15), 0xFFFFFF00), 3);
+    invert->dispose();
+    invert->dispose();
+}
+
+TEST(FxToScreenTest, TransformsRotateThenScaleThenMove) {
+    REQUIRE_GPU_CONTEXT(ctx);
+    // Where the red top-left quadrant of the image lands (in quarters of
+    // the view: column, row) under each transform.
+    const struct {
+        const char* name;
+        double x, y, scaleX, scaleY, sin, cos;
+        int probeX, probeY;
+    } cases[] = {{"identity", 0, 0, 1, 1, 0, 1, 1, 1},
+                 // (x, y) -> (-y, x): the top left goes to the bottom left.
+                 {"quarter turn", 0, 0, 1, 1, 1, 0, 1, 3},
+                 {"half turn", 0, 0, 1, 1, 0, -1, 3, 3}};
+    for (const auto& c : cases) {
+        SmallPipeline small(ctx);
+        small.pipeline.uploadBitmap(fxtest::quadrants(16, 16));
+        small.pipeline.removeAllProcessors();
+        FxToScreen screen;
+        screen.setup(ctx, 16, 16);
+        screen.disposeOutputTexture();
+        screen.transformImage(c.x, c.y, c.scaleX, c.scaleY, c.sin, c.cos);
+        screen.setInputTexture(small.pipeline.gpuTexture());
+        auto quad = ctx->createVertexBuffer(4, 4);
+        const float full[] = {-1, -1, 0, 1, 1, -1, 1, 1, 1, 1, 1, 0, -1, 1, 0, 0};
+        quad->uploadFromVector(full, 0, 4);
+        auto indices = ctx->createIndexBuffer(6);
+        const std::uint16_t order[] = {2, 1, 0, 3, 2, 0};
+        indices->uploadFromVector(order);
+        ctx->setRenderToBackBuffer();
+        ctx->clear(0, 0, 0, 1);
+        ctx->setVertexBufferAt(0, quad, 0);
+        ctx->setVertexBufferAt(1, quad, 2);
+        screen.process(indices);
+        ctx->setVertexBufferAt(0, nullptr);
+        ctx->setVertexBufferAt(1, nullptr);
+        raster::BitmapData out(16, 16, false, 0);
+        ctx->drawToBitmapData(out);
+        const std::uint32_t got = out.getPixel32(c.probeX * 4 - 2, c.probeY * 4 - 2);
+        EXPECT_LE(fxtest::channelDistance(got, 0xFFFF0000), 3) << c.name << std::hex << " " << got;
+        screen.dispose();
+    }
+    EXPECT_EQ(FxToScreen().clone(), nullptr);
+    EXPECT_EQ(FxToScreen().toString(), "FxFilter");
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QWindow>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -236,4 +238,23 @@ TEST(Context3D, DisposedContextRefusesWorkAndLeavesResourcesInert) {
     EXPECT_THROW(ctx->createTexture(4, 4, TextureFormat::Bgra, true), GpuError);
     texture->dispose();
     EXPECT_TRUE(texture->disposed());
+}
+
+TEST(Context3D, PresentsTheBackBufferIntoAWindow) {
+    REQUIRE_GPU_CONTEXT(shared);  // makes the GUI application
+    QWindow window;
+    window.resize(48, 32);
+    auto ctx = Context3D::create(shared->featureLevel(), &window);
+    window.show();
+    QCoreApplication::processEvents();
+    // The back buffer's size is the caller's, not the window's.
+    ctx->configureBackBuffer(96, 64, 2, true);
+    ctx->setRenderToBackBuffer();
+    ctx->clear(1, 0, 0, 1);
+    EXPECT_NO_THROW(ctx->present());
+    // Multisampled back buffers read back resolved.
+    raster::BitmapData out(96, 64, false, 0);
+    ctx->drawToBitmapData(out);
+    EXPECT_LE(channelDistance(out.getPixel32(50, 30), 0xFFFF0000), 2);
+    ctx->dispose();
 }
