@@ -500,7 +500,7 @@ void Context3D::setVertexBufferAt(int index, const VertexBufferPtr& buffer, int 
         gl->glDisableVertexAttribArray(GLuint(index));
         return;
     }
-    if (buffer->disposed() || buffer->core_ != core_) {
+    if (buffer->disposed() || buffer->core() != core_) {
         throw GpuError(
             "Context3D::setVertexBufferAt: the buffer is disposed or of another context");
     }

@@ -10,10 +10,14 @@
 #include "gpu/Context3D.h"
 #include "raster/BitmapData.h"
 #include "support/GpuTestContext.h"
+#include "support/ImageCheck.h"
 
 using gpu::Context3D;
 using gpu::GpuError;
 using gpu::TextureFormat;
+using testing_support::channelDistance;
+using testing_support::expectQuadrants;
+using testing_support::quadrants;
 
 namespace {
 
@@ -39,15 +43,6 @@ uniform vec4 fc[3];
 out vec4 color;
 void main() { color = fc[2]; })";
 
-// Channel distance in levels of 255.
-int channelDistance(std::uint32_t a, std::uint32_t b) {
-    int worst = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        worst = std::max(worst, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
-    }
-    return worst;
-}
-
 // A full-view quad (top edge samples v = 0) and its index buffer.
 struct Quad {
     gpu::VertexBufferPtr vertices;
@@ -65,32 +60,6 @@ struct Quad {
         ctx.setVertexBufferAt(1, vertices, 2, Context3D::VertexFormat::Float2);
     }
 };
-
-// Four distinct quadrants, so any flip or mirror shows.
-raster::BitmapData quadrants(int w, int h) {
-    raster::BitmapData bitmap(w, h, false, 0xFF000000);
-    bitmap.fillRect({0, 0, w / 2.0, h / 2.0}, 0xFFFF0000);
-    bitmap.fillRect({w / 2.0, 0, w / 2.0, h / 2.0}, 0xFF00FF00);
-    bitmap.fillRect({0, h / 2.0, w / 2.0, h / 2.0}, 0xFF0000FF);
-    bitmap.fillRect({w / 2.0, h / 2.0, w / 2.0, h / 2.0}, 0xFFFFFFFF);
-    return bitmap;
-}
-
-void expectQuadrants(const raster::BitmapData& out, const std::string& what) {
-    const int w = out.width(), h = out.height();
-    const struct {
-        int x, y;
-        std::uint32_t colour;
-    } probes[] = {{w / 4, h / 4, 0xFFFF0000},
-                  {3 * w / 4, h / 4, 0xFF00FF00},
-                  {w / 4, 3 * h / 4, 0xFF0000FF},
-                  {3 * w / 4, 3 * h / 4, 0xFFFFFFFF}};
-    for (const auto& p : probes) {
-        EXPECT_LE(channelDistance(out.getPixel32(p.x, p.y), p.colour), 3)
-            << what << " at (" << p.x << ", " << p.y << ") got " << std::hex
-            << out.getPixel32(p.x, p.y);
-    }
-}
 
 }  // namespace
 
@@ -149,7 +118,7 @@ TEST(Context3D, ImageStaysUprightThroughPassesAndReadBack) {
         ctx->setTextureAt(0, nullptr);
         raster::BitmapData out(w, h, false, 0xFF123456);
         ctx->drawToBitmapData(out);
-        expectQuadrants(out, what);
+        expectQuadrants(out, w, h, what);
     }
 }
 
