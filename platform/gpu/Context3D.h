@@ -170,6 +170,7 @@ class Context3D {
   private:
     Context3D(FeatureLevel level, QWindow* window);
     void current(const char* where);
+    void checkTarget(const char* where) const;
     void bindTargetFramebuffer();
     void applyViewportAndScissor();
     unsigned readableBackBuffer();

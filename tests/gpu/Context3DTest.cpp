@@ -177,6 +177,14 @@ void main() { color = vec4(missing, 1.0); })");
                  ->uploadFromBitmapData(raster::BitmapData(3, 4));
          },
          "Texture::uploadFromBitmapData: bitmap is 3x4, texture is 4x4"},
+        {"disposed render target",
+         [&] {
+             auto t = ctx->createTexture(4, 4, TextureFormat::Bgra, true);
+             ctx->setRenderToTexture(t);
+             t->dispose();
+             ctx->clear();
+         },
+         "Context3D::clear: the render target texture is disposed"},
         {"disposed texture",
          [&] {
              auto t = ctx->createTexture(4, 4, TextureFormat::Bgra, true);
@@ -226,4 +234,27 @@ TEST(Context3D, PresentsTheBackBufferIntoAWindow) {
     ctx->drawToBitmapData(out);
     EXPECT_LE(channelDistance(out.getPixel32(50, 30), 0xFFFF0000), 2);
     ctx->dispose();
+}
+
+TEST(Context3D, UploadsLeaveTheBoundSlotsAlone) {
+    REQUIRE_GPU_CONTEXT(ctx);
+    Quad quad(*ctx);
+    auto program = ctx->createProgram();
+    program->upload(COPY_VERTEX, COPY_FRAGMENT);
+    auto bound = ctx->createTexture(8, 8, TextureFormat::Bgra, false);
+    bound->uploadFromBitmapData(raster::BitmapData(8, 8, false, 0xFF00FF00));
+    ctx->configureBackBuffer(8, 8, 0, false);
+    ctx->setRenderToBackBuffer();
+    ctx->setProgram(program);
+    quad.bind(*ctx);
+    ctx->setTextureAt(0, bound);
+    // Made and filled after the bind: slot 0 must still read `bound`.
+    auto other = ctx->createTexture(8, 8, TextureFormat::Bgra, false);
+    other->uploadFromBitmapData(raster::BitmapData(8, 8, false, 0xFFFF0000));
+    ctx->drawTriangles(quad.indices);
+    ctx->setTextureAt(0, nullptr);
+    raster::BitmapData out(8, 8, false, 0);
+    ctx->drawToBitmapData(out);
+    EXPECT_LE(channelDistance(out.getPixel32(4, 4), 0xFF00FF00), 2)
+        << std::hex << out.getPixel32(4, 4);
 }
