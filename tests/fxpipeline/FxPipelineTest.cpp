@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "FxTestSupport.h"
 #include "gpu/image/FxFilterGroup.h"
 #include "gpu/image/filters/FxColorMatrix.h"
@@ -214,4 +217,67 @@ TEST(FxPipeline, MisuseFailsWithItsName) {
         EXPECT_STREQ(error.what(), "FxPipeline::uploadBitmap: the pipeline is not initialised");
     }
     EXPECT_THROW(pipeline.setFillMode(FxPipeline::FILL_MODE_STRETCH), std::logic_error);
+}
+
+TEST(FxPipeline, FillModesShapeTheScreenQuad) {
+    REQUIRE_GPU_CONTEXT(ctx);
+    // A 100x100 image in a 200x100 view: the fit is 100x100.
+    const struct {
+        int mode;
+        float a, b;
+    } cases[] = {{FxPipeline::FILL_MODE_STRETCH, 1, 1},
+                 {FxPipeline::FILL_MODE_PRESERVE_ASPECT_RATIO, 0.5f, 1},
+                 {FxPipeline::FILL_MODE_PRESERVE_ASPECT_RATIO_AND_FILL, 1, 2},
+                 {FxPipeline::FILL_MODE_NO_STRETCH, 0.5f, 1}};
+    FxPipeline pipeline;
+    pipeline.init(ctx, 0, false, 200, 100, 100, 100);
+    for (const auto& c : cases) {
+        pipeline.setFillMode(c.mode);
+        EXPECT_FLOAT_EQ(pipeline.renderToScreenQuad()[8], c.a) << "mode " << c.mode;
+        EXPECT_FLOAT_EQ(pipeline.renderToScreenQuad()[9], c.b) << "mode " << c.mode;
+    }
+    EXPECT_FLOAT_EQ(pipeline.renderToBitmapQuad()[8], 0.5f);
+    pipeline.dispose();
+}
+
+TEST(FxPipeline, PowerOfTwoRectKeepsTheMiddleThroughTheStagingBitmap) {
+    REQUIRE_GPU_CONTEXT(ctx);
+    FxPipeline pipeline;
+    pipeline.init(ctx, 0, false, 128, 100, 300, 100, raster::Rect{0, 0, 128, 128});
+    EXPECT_EQ(pipeline.textureWidth(), 128);
+    EXPECT_EQ(pipeline.imageWidth(), 128);
+    EXPECT_EQ(pipeline.imageRect(), (raster::Rect{86, 0, 128, 100}));
+    ASSERT_NE(pipeline.textureBitmap(), nullptr);
+    EXPECT_EQ(pipeline.textureCopyPoint(), (raster::Point{0, 14}));
+    // Columns 86..213 of the photo land in the view; mark the first kept one.
+    raster::BitmapData photo(300, 100, false, 0xFF0000FF);
+    photo.fillRect({86, 0, 4, 100}, 0xFFFF0000);
+    ctx->configureBackBuffer(128, 100, 0, false);
+    ctx->setRenderToBackBuffer();
+    pipeline.uploadBitmap(photo);
+    raster::BitmapData out(128, 100, false, 0);
+    pipeline.renderToBitmapData(out);
+    EXPECT_LE(channelDistance(out.getPixel32(1, 50), 0xFFFF0000), 3);
+    EXPECT_LE(channelDistance(out.getPixel32(8, 50), 0xFF0000FF), 3);
+    pipeline.dispose();
+}
+
+TEST(FxPipeline, RawTexelsFillTheSourceTexture) {
+    REQUIRE_GPU_CONTEXT(ctx);
+    FxPipeline pipeline;
+    pipeline.init(ctx, 0, false, 4, 4, 4, 4);
+    // Two header bytes skipped, then 16 texels of 5-6-5 green.
+    std::vector<std::uint8_t> bytes(2 + 32);
+    for (std::size_t i = 2; i < bytes.size(); i += 2) {
+        const std::uint16_t green = 0x07E0;
+        std::memcpy(&bytes[i], &green, 2);
+    }
+    pipeline.uploadBytes(bytes, 2);
+    ctx->configureBackBuffer(4, 4, 0, false);
+    ctx->setRenderToBackBuffer();
+    raster::BitmapData out(4, 4, false, 0);
+    pipeline.renderToBitmapData(out);
+    EXPECT_LE(channelDistance(out.getPixel32(2, 2), 0xFF00FF00), 3);
+    EXPECT_THROW(pipeline.uploadBytes(bytes, 4), gpu::GpuError);
+    pipeline.dispose();
 }
