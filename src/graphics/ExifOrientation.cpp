@@ -31,7 +31,7 @@ raster::BitmapDataPtr ExifOrientation::rotateBitmapData(const BitmapData& bitmap
     switch (degree) {
         case 0:
         case 360:
-            return bitmap.clone();
+            break;
         case 90:
             turn = {0, 1, -1, 0, h, 0};
             std::swap(width, height);

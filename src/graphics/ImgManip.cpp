@@ -85,7 +85,7 @@ PlaneFilter sharpenFilter() {
 std::vector<float> boxBlur(std::vector<float> map, int w, int h, int size, int passes,
                            float outside) {
     size = std::max(1, size);
-    const int before = size / 2, after = size - 1 - size / 2;
+    int before = 0, after = 0;
     std::vector<float> line;
     auto blurLine = [&](float* start, int count, int stride) {
         line.assign(std::size_t(count) + size, outside);
@@ -99,6 +99,10 @@ std::vector<float> boxBlur(std::vector<float> map, int w, int h, int size, int p
         }
     };
     for (int pass = 0; pass < passes; ++pass) {
+        // An even box has no centre; alternating its lean keeps the spread
+        // symmetric over the passes.
+        before = pass % 2 ? size - 1 - size / 2 : size / 2;
+        after = size - 1 - before;
         for (int y = 0; y < h; ++y) blurLine(&map[std::size_t(y) * w], w, 1);
         for (int x = 0; x < w; ++x) blurLine(&map[x], h, w);
     }
