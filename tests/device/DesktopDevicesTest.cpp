@@ -28,8 +28,16 @@ class DesktopDevicesTest : public ::testing::Test {
         static int argc = 1;
         static char name[] = "test_device";
         static char* argv[] = {name, nullptr};
-        static QApplication app(argc, argv);
+        app_ = new QApplication(argc, argv);
     }
+    // Before the exit handlers: an application left to static destruction
+    // outlives the parts of Qt it needs to go.
+    static void TearDownTestSuite() {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete app_;
+        app_ = nullptr;
+    }
+    static inline QApplication* app_ = nullptr;
 
     struct Heard {
         std::string type;
