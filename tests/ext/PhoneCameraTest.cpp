@@ -100,7 +100,7 @@ TEST_F(PhoneCameraTest, LeavingOrBreakingTheScreenGivesOneCancelAndNothingElse) 
 TEST_F(PhoneCameraTest, WithoutACameraTheRoadReportsItsCancelAfterTheCall) {
     devices_.cameraSupported = false;
     camera_.getImage();
-    EXPECT_TRUE(devices_.camera->launched.empty());
+    EXPECT_EQ(devices_.cameraLaunches, 0);
     EXPECT_TRUE(events_.empty());
     clock_->flush();
     EXPECT_EQ(events_, Events{PhoneCamera::EVENT_CANCEL});

@@ -15,9 +15,12 @@ namespace testing_support {
 
 class FakeCameraScreen : public device::CameraScreen {
   public:
-    explicit FakeCameraScreen(bool supported) : supported_(supported) {}
+    FakeCameraScreen(bool supported, int* launches) : supported_(supported), launches_(launches) {}
     bool isSupported() const override { return supported_; }
-    void launch(const std::string& mediaType) override { launched.push_back(mediaType); }
+    void launch(const std::string& mediaType) override {
+        launched.push_back(mediaType);
+        ++*launches_;
+    }
 
     void take(const std::string& path) { dispatchEvent(COMPLETE, device::MediaFile{path}); }
     void cancel() { dispatchEvent(CANCEL); }
@@ -27,13 +30,17 @@ class FakeCameraScreen : public device::CameraScreen {
 
   private:
     bool supported_;
+    int* launches_;
 };
 
 class FakeCameraRoll : public device::CameraRoll {
   public:
-    explicit FakeCameraRoll(bool supported) : supported_(supported) {}
+    FakeCameraRoll(bool supported, int* counter) : supported_(supported), counter_(counter) {}
     bool isSupported() const override { return supported_; }
-    void browseForImage() override { ++browses; }
+    void browseForImage() override {
+        ++browses;
+        ++*counter_;
+    }
 
     void choose(const std::string& path) { dispatchEvent(SELECT, device::MediaFile{path}); }
     void cancel() { dispatchEvent(CANCEL); }
@@ -43,6 +50,7 @@ class FakeCameraRoll : public device::CameraRoll {
 
   private:
     bool supported_;
+    int* counter_;
 };
 
 class FakeAlbums : public device::Albums {
@@ -70,16 +78,17 @@ struct FakeDevices {
     FakeCameraScreen* camera = nullptr;
     FakeCameraRoll* roll = nullptr;
     FakeAlbums* albums = nullptr;
-    int camerasMade = 0, rollsMade = 0;
+    // Counted here as well, since the objects may be gone when a test looks.
+    int camerasMade = 0, rollsMade = 0, cameraLaunches = 0, rollBrowses = 0;
 
     device::CameraScreen::Factory::Scope cameraScope{[this] {
-        auto made = std::make_unique<FakeCameraScreen>(cameraSupported);
+        auto made = std::make_unique<FakeCameraScreen>(cameraSupported, &cameraLaunches);
         camera = made.get();
         ++camerasMade;
         return made;
     }};
     device::CameraRoll::Factory::Scope rollScope{[this] {
-        auto made = std::make_unique<FakeCameraRoll>(rollSupported);
+        auto made = std::make_unique<FakeCameraRoll>(rollSupported, &rollBrowses);
         roll = made.get();
         ++rollsMade;
         return made;
