@@ -26,29 +26,27 @@ void PhoneCamera::getImage() {
         });
         return;
     }
-    auto cancelled = [this](runtime::Event& e) {
-        if (e.type == CameraScreen::ERROR) log("PhoneCamera:", e.dataAs<std::string>());
-        dropCamera();
-        dispatchEvent(EVENT_CANCEL);
-    };
-    _camera->addEventListener(CameraScreen::CANCEL, this, cancelled);
-    _camera->addEventListener(CameraScreen::ERROR, this, cancelled);
-    _camera->addEventListener(CameraScreen::COMPLETE, this, [this](runtime::Event& e) {
-        const auto file = e.dataAs<device::MediaFile>();
-        dropCamera();
-        if (!myLoader) return;
-        myLoader->addEventListener(UprightPhotoReader::COMPLETE, this, [this](runtime::Event&) {
-            myLoader->removeEventListeners();
-            _loadedPhoto = myLoader->photo();
-            dispatchEvent(EVENT_TAKEN);
+    UprightPhotoReader::awaitFile(
+        *_camera, this, CameraScreen::COMPLETE,
+        [this](const device::MediaFile& file) {
+            dropCamera();
+            if (!myLoader) return;
+            myLoader->read(
+                file, this,
+                [this] {
+                    _loadedPhoto = myLoader->photo();
+                    dispatchEvent(EVENT_TAKEN);
+                },
+                [this](const std::string& cause) {
+                    log("PhoneCamera:", cause);
+                    dispatchEvent(EVENT_ONERROR);
+                });
+        },
+        [this](const std::string& cause) {
+            if (!cause.empty()) log("PhoneCamera:", cause);
+            dropCamera();
+            dispatchEvent(EVENT_CANCEL);
         });
-        myLoader->addEventListener(UprightPhotoReader::ERROR, this, [this](runtime::Event& e) {
-            log("PhoneCamera:", e.dataAs<std::string>());
-            myLoader->removeEventListeners();
-            dispatchEvent(EVENT_ONERROR);
-        });
-        myLoader->read(file);
-    });
     _camera->launch("image");
 }
 

@@ -11,6 +11,19 @@ UprightPhotoReader::~UprightPhotoReader() {
     close();
 }
 
+void UprightPhotoReader::awaitFile(device::MediaSource& source, const void* owner,
+                                   const char* fileEvent,
+                                   std::function<void(const device::MediaFile&)> onFile,
+                                   std::function<void(const std::string&)> onCancel) {
+    auto cancelled = [onCancel](runtime::Event& e) {
+        onCancel(e.type == device::MediaSource::ERROR ? e.dataAs<std::string>() : "");
+    };
+    source.addEventListener(device::MediaSource::CANCEL, owner, cancelled);
+    source.addEventListener(device::MediaSource::ERROR, owner, cancelled);
+    source.addEventListener(fileEvent, owner,
+                            [onFile](runtime::Event& e) { onFile(e.dataAs<device::MediaFile>()); });
+}
+
 void UprightPhotoReader::read(const device::MediaFile& file) {
     close();
     promise_ = file;
@@ -27,6 +40,20 @@ void UprightPhotoReader::read(const device::MediaFile& file) {
         orientation_ = exif_ ? ExifOrientation::getOrientation(*exif_) : labelWithoutExif_;
         decode();
     });
+}
+
+void UprightPhotoReader::read(const device::MediaFile& file, const void* owner,
+                              std::function<void()> onPhoto,
+                              std::function<void(const std::string&)> onError) {
+    addEventListener(COMPLETE, owner, [this, onPhoto](runtime::Event&) {
+        removeEventListeners();
+        onPhoto();
+    });
+    addEventListener(ERROR, owner, [this, onError](runtime::Event& e) {
+        removeEventListeners();
+        onError(e.dataAs<std::string>());
+    });
+    read(file);
 }
 
 void UprightPhotoReader::decode() {

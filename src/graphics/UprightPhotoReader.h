@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "device/MediaFile.h"
+#include "device/MediaSource.h"
 #include "exif/ExifReader.h"
 #include "raster/BitmapData.h"
 #include "runtime/EventDispatcher.h"
@@ -24,7 +26,18 @@ class UprightPhotoReader : public runtime::EventDispatcher {
     explicit UprightPhotoReader(std::string labelWithoutExif = "");
     ~UprightPhotoReader() override;
 
+    // Waits on a camera screen or a camera roll for its one answer: the file
+    // (sent as `fileEvent`) goes to `onFile`; a cancel or an error goes to
+    // `onCancel` with the cause ("" for a cancel).
+    static void awaitFile(device::MediaSource& source, const void* owner, const char* fileEvent,
+                          std::function<void(const device::MediaFile&)> onFile,
+                          std::function<void(const std::string&)> onCancel);
+
     void read(const device::MediaFile& file);
+    // read(), answered once to `onPhoto` or `onError` (with the cause); the
+    // listeners go before either is called, and either may drop this reader.
+    void read(const device::MediaFile& file, const void* owner, std::function<void()> onPhoto,
+              std::function<void(const std::string&)> onError);
     void close();
 
     const std::string& orientation() const { return orientation_; }

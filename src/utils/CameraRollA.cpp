@@ -23,68 +23,56 @@ const std::string& CameraRollA::orientation() const {
 
 void CameraRollA::getImg(const std::string& type, std::optional<raster::Rect>) {
     if (type == TYPE_ROLL) {
-        // A file with no EXIF block counts as upright.
-        myLoader = std::make_unique<UprightPhotoReader>(ExifOrientation::NORMAL);
         dropRoll();
         _roll = CameraRoll::create();
-        if (!_roll->isSupported()) {
-            dropRoll();
-            later(EVENT_ROLLCANCELLED, "CameraRollA: the camera roll cannot be browsed here");
-            return;
-        }
-        auto cancelled = [this](runtime::Event& e) {
-            if (e.type == CameraRoll::ERROR) log("CameraRollA:", e.dataAs<std::string>());
-            dropRoll();
-            dispatchEvent(EVENT_ROLLCANCELLED);
-        };
-        _roll->addEventListener(CameraRoll::CANCEL, this, cancelled);
-        _roll->addEventListener(CameraRoll::ERROR, this, cancelled);
-        _roll->addEventListener(CameraRoll::SELECT, this, [this](runtime::Event& e) {
-            const auto file = e.dataAs<device::MediaFile>();
-            dropRoll();
-            readPhoto(file, EVENT_ROLLCANCELLED);
-        });
-        _roll->browseForImage();
+        pick(
+            *_roll, CameraRoll::SELECT, EVENT_ROLLCANCELLED, [this] { dropRoll(); },
+            [this] { _roll->browseForImage(); });
     } else if (type == TYPE_CAMERA) {
-        myLoader = std::make_unique<UprightPhotoReader>(ExifOrientation::NORMAL);
         dropCamera();
         _camera = CameraScreen::create();
-        if (!_camera->isSupported()) {
-            dropCamera();
-            later(EVENT_CAMCANCELLED, "CameraRollA: there is no camera");
-            return;
-        }
-        auto cancelled = [this](runtime::Event& e) {
-            if (e.type == CameraScreen::ERROR) log("CameraRollA:", e.dataAs<std::string>());
-            dropCamera();
-            dispatchEvent(EVENT_CAMCANCELLED);
-        };
-        _camera->addEventListener(CameraScreen::CANCEL, this, cancelled);
-        _camera->addEventListener(CameraScreen::ERROR, this, cancelled);
-        _camera->addEventListener(CameraScreen::COMPLETE, this, [this](runtime::Event& e) {
-            const auto file = e.dataAs<device::MediaFile>();
-            dropCamera();
-            readPhoto(file, EVENT_CAMCANCELLED);
-        });
-        _camera->launch("image");
+        pick(
+            *_camera, CameraScreen::COMPLETE, EVENT_CAMCANCELLED, [this] { dropCamera(); },
+            [this] { _camera->launch("image"); });
     }
+}
+
+void CameraRollA::pick(device::MediaSource& source, const char* fileEvent, const char* cancelEvent,
+                       std::function<void()> drop, std::function<void()> start) {
+    // A file with no EXIF block counts as upright.
+    myLoader = std::make_unique<UprightPhotoReader>(ExifOrientation::NORMAL);
+    if (!source.isSupported()) {
+        drop();
+        later(cancelEvent, "CameraRollA: this source is not supported here");
+        return;
+    }
+    UprightPhotoReader::awaitFile(
+        source, this, fileEvent,
+        [this, drop, cancelEvent](const device::MediaFile& file) {
+            drop();
+            readPhoto(file, cancelEvent);
+        },
+        [this, drop, cancelEvent](const std::string& cause) {
+            if (!cause.empty()) log("CameraRollA:", cause);
+            drop();
+            dispatchEvent(cancelEvent);
+        });
+    start();
 }
 
 // A picture that cannot be decoded ends the pick like a cancel, so that the
 // caller gets its menu back instead of waiting for ever.
 void CameraRollA::readPhoto(const device::MediaFile& file, const char* cancelEvent) {
-    myLoader->addEventListener(UprightPhotoReader::COMPLETE, this, [this](runtime::Event&) {
-        myLoader->removeEventListeners();
-        _loadedPhoto = myLoader->photo();
-        dispatchEvent(EVENT_IMAGELOADED);
-    });
-    myLoader->addEventListener(UprightPhotoReader::ERROR, this,
-                               [this, cancelEvent](runtime::Event& e) {
-                                   log("CameraRollA:", e.dataAs<std::string>());
-                                   myLoader->removeEventListeners();
-                                   dispatchEvent(cancelEvent);
-                               });
-    myLoader->read(file);
+    myLoader->read(
+        file, this,
+        [this] {
+            _loadedPhoto = myLoader->photo();
+            dispatchEvent(EVENT_IMAGELOADED);
+        },
+        [this, cancelEvent](const std::string& cause) {
+            log("CameraRollA:", cause);
+            dispatchEvent(cancelEvent);
+        });
 }
 
 void CameraRollA::saveImg(const raster::BitmapData& bdToSave) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,6 +45,9 @@ class CameraRollA : public runtime::EventDispatcher {
     const std::string& orientation() const;
 
   private:
+    // Opens a camera roll or camera screen that `start` sets going.
+    void pick(device::MediaSource& source, const char* fileEvent, const char* cancelEvent,
+              std::function<void()> drop, std::function<void()> start);
     void readPhoto(const device::MediaFile& file, const char* cancelEvent);
     void later(const char* type, std::string cause = {});
     void dropRoll();
