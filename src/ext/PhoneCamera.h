@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "device/CameraScreen.h"
+#include "graphics/UprightPhotoReader.h"
+#include "raster/BitmapData.h"
+#include "runtime/EventDispatcher.h"
+
+// Takes one still photo with the device's camera screen and hands it over
+// upright, turned by the EXIF orientation of the captured file. One object
+// serves one capture. All three events come without data.
+class PhoneCamera : public runtime::EventDispatcher {
+  public:
+    static constexpr const char* EVENT_TAKEN = "phonecamera:taken";
+    static constexpr const char* EVENT_ONERROR = "phonecamera:error";
+    static constexpr const char* EVENT_CANCEL = "phonecamera:cancel";
+
+    PhoneCamera();
+    ~PhoneCamera() override;
+
+    // Opens the camera screen. Where there is no camera the screen cannot
+    // open, which is reported like leaving it: "phonecamera:cancel".
+    void getImage();
+    // The upright photo, null before "phonecamera:taken". It belongs to this
+    // object: a caller that keeps it copies it before dispose().
+    raster::BitmapDataPtr getPhoto() const { return _loadedPhoto; }
+    void dispose();
+
+    const std::string& orientation() const;
+
+  private:
+    void dropCamera();
+
+    std::unique_ptr<device::CameraScreen> _camera;
+    std::unique_ptr<UprightPhotoReader> myLoader;
+    raster::BitmapDataPtr _loadedPhoto;
+};

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <cstdlib>
+#include <filesystem>
+
+#include "device/FileDialogCameraRoll.h"
+#include "device/PicturesAlbums.h"
+#include "device/QtCameraScreen.h"
+#include "ext/PhoneCamera.h"
+#include "runtime/ManualClock.h"
+#include "support/PhotoFixtures.h"
+
+using namespace testing_support;
+
+namespace {
+
+// The desktop backends need a widget application; without a display the
+// offscreen platform serves.
+class DesktopDevicesTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        if (QCoreApplication::instance()) return;
+        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
+        static int argc = 1;
+        static char name[] = "test_device";
+        static char* argv[] = {name, nullptr};
+        app_ = new QApplication(argc, argv);
+    }
+    // Before the exit handlers: an application left to static destruction
+    // outlives the parts of Qt it needs to go.
+    static void TearDownTestSuite() {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete app_;
+        app_ = nullptr;
+    }
+    static inline QApplication* app_ = nullptr;
+
+    struct Heard {
+        std::string type;
+        std::string path;
+    };
+    void listen(runtime::EventDispatcher& source) {
+        for (const char* type :
+             {device::CameraRoll::SELECT, device::CameraRoll::CANCEL, device::CameraRoll::ERROR}) {
+            source.addEventListener(type, this, [this](runtime::Event& e) {
+                heard_.push_back({e.type, e.dataAs<device::MediaFile>().path});
+            });
+        }
+    }
+
+    runtime::ManualClock::Scope clock_;
+    std::vector<Heard> heard_;
+};
+
+}  // namespace
+
+TEST_F(DesktopDevicesTest, TheFileDialogRollReportsAChoiceOrACancel) {
+    const auto dir = std::filesystem::temp_directory_path() / "quorvel-roll-dialog-test";
+    std::filesystem::create_directories(dir);
+    const std::string photo = (dir / "photo.jpg").string();
+    writeFile(photo, quadrantJpeg(16, 16));
+
+    for (bool choose : {true, false}) {
+        heard_.clear();
+        device::FileDialogCameraRoll roll;
+        ASSERT_TRUE(roll.isSupported());
+        listen(roll);
+        roll.browseForImage();
+        QFileDialog* dialog = roll.dialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+        EXPECT_TRUE(dialog->nameFilters().join(' ').contains("*.jpg"));
+        EXPECT_FALSE(dialog->nameFilters().join(' ').contains("*.txt"));
+        EXPECT_TRUE(heard_.empty()) << "the dialog does not block";
+        if (choose) {
+            dialog->selectFile(QString::fromStdString(photo));
+            static_cast<QDialog*>(dialog)->accept();  // QFileDialog hides it
+        } else {
+            dialog->reject();
+        }
+        ASSERT_EQ(heard_.size(), 1u);
+        EXPECT_EQ(heard_[0].type, choose ? device::CameraRoll::SELECT : device::CameraRoll::CANCEL);
+        if (choose) {
+            EXPECT_EQ(heard_[0].path, photo);
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(DesktopDevicesTest, WithoutACameraThePhoneCameraRoadEndsInItsCancel) {
+    if (device::QtCameraScreen().isSupported()) GTEST_SKIP() << "this machine has a camera";
+    PhoneCamera camera;
+    std::vector<std::string> events;
+    for (const char* type :
+         {PhoneCamera::EVENT_TAKEN, PhoneCamera::EVENT_ONERROR, PhoneCamera::EVENT_CANCEL}) {
+        camera.addEventListener(type, [&](runtime::Event& e) { events.push_back(e.type); });
+    }
+    camera.getImage();
+    clock_->flush();
+    EXPECT_EQ(events, std::vector<std::string>{PhoneCamera::EVENT_CANCEL});
+}
+
+TEST_F(DesktopDevicesTest, TheAlbumsFolderIsQuorvelInsidePictures) {
+    const auto folder = device::PicturesAlbums::defaultFolder();
+    EXPECT_EQ(folder.filename(), "Quorvel");
+    EXPECT_TRUE(device::PicturesAlbums().isSupported());
+}

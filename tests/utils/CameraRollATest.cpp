@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include "device/PicturesAlbums.h"
+#include "ext/CameraRollExt.h"
+#include "support/IntakeFixture.h"
+#include "utils/CameraRollA.h"
+
+using namespace testing_support;
+using Events = std::vector<std::string>;
+
+namespace {
+
+constexpr int W = 64, H = 48;
+
+const std::vector<std::string> ALL_EVENTS{
+    CameraRollA::EVENT_IMAGELOADED, CameraRollA::EVENT_ROLLCANCELLED,
+    CameraRollA::EVENT_CAMCANCELLED, CameraRollA::EVENT_SAVEDTOROLL,
+    CameraRollA::EVENT_SAVETOROLLFAILED};
+
+class CameraRollATest : public IntakeFixture {
+  protected:
+    void SetUp() override {
+        IntakeFixture::SetUp();
+        record(roll_, ALL_EVENTS);
+    }
+    CameraRollA roll_;
+};
+
+}  // namespace
+
+TEST_F(CameraRollATest, ARollPictureArrivesUprightByItsExifOrientation) {
+    const std::string jpeg = quadrantJpeg(W, H);
+    const struct {
+        const char* name;
+        std::string file;
+        const char* label;
+        int width, height;
+    } cases[] = {
+        {"Orientation 6", withApp1(jpeg, exifBlock(6)), "ROTATED_LEFT", H, W},
+        {"Orientation 3", withApp1(jpeg, exifBlock(3)), "UPSIDE_DOWN", W, H},
+        {"no EXIF block", jpeg, "NORMAL", W, H},
+        {"no Orientation tag", withApp1(jpeg, exifBlock(std::nullopt)), "", W, H},
+    };
+    for (const auto& c : cases) {
+        events_.clear();
+        roll_.getImg(CameraRollA::TYPE_ROLL);
+        ASSERT_EQ(devices_.roll->browses, 1) << c.name;
+        devices_.roll->choose(photoFile("chosen.jpg", c.file));
+        clock_->flush();
+        EXPECT_EQ(events_, Events{CameraRollA::EVENT_IMAGELOADED}) << c.name;
+        EXPECT_EQ(roll_.orientation(), c.label) << c.name;
+        ASSERT_TRUE(roll_.getPhoto()) << c.name;
+        EXPECT_EQ(roll_.getPhoto()->width(), c.width) << c.name;
+        EXPECT_EQ(roll_.getPhoto()->height(), c.height) << c.name;
+    }
+}
+
+TEST_F(CameraRollATest, EveryWayOutOfThePickIsItsCancel) {
+    const struct {
+        const char* name;
+        const char* type;
+        bool supported;
+        std::function<void(FakeDevices&)> answer;
+        const char* expected;
+    } cases[] = {
+        {"roll cancelled", "roll", true, [](FakeDevices& d) { d.roll->cancel(); },
+         CameraRollA::EVENT_ROLLCANCELLED},
+        {"roll error", "roll", true, [](FakeDevices& d) { d.roll->fail(); },
+         CameraRollA::EVENT_ROLLCANCELLED},
+        {"roll unsupported", "roll", false, [](FakeDevices&) {}, CameraRollA::EVENT_ROLLCANCELLED},
+        {"camera cancelled", "camera", true, [](FakeDevices& d) { d.camera->cancel(); },
+         CameraRollA::EVENT_CAMCANCELLED},
+        {"camera error", "camera", true, [](FakeDevices& d) { d.camera->fail(); },
+         CameraRollA::EVENT_CAMCANCELLED},
+        {"no camera", "camera", false, [](FakeDevices&) {}, CameraRollA::EVENT_CAMCANCELLED},
+    };
+    for (const auto& c : cases) {
+        events_.clear();
+        devices_.rollSupported = devices_.cameraSupported = c.supported;
+        roll_.getImg(c.type);
+        c.answer(devices_);
+        clock_->advance(1000);
+        EXPECT_EQ(events_, Events{c.expected}) << c.name;
+    }
+}
+
+TEST_F(CameraRollATest, APictureThatCannotBeDecodedEndsThePickAsACancel) {
+    roll_.getImg(CameraRollA::TYPE_ROLL);
+    devices_.roll->choose(photoFile("broken.jpg", "not a picture"));
+    clock_->flush();
+    EXPECT_EQ(events_, Events{CameraRollA::EVENT_ROLLCANCELLED});
+    EXPECT_EQ(roll_.getPhoto(), nullptr);
+}
+
+TEST_F(CameraRollATest, TheCameraSourceTakesTheSameRoad) {
+    roll_.getImg(CameraRollA::TYPE_CAMERA);
+    ASSERT_EQ(devices_.camera->launched, Events{"image"});
+    devices_.camera->take(photoFile("capture.jpg", withApp1(quadrantJpeg(W, H), exifBlock(8))));
+    clock_->flush();
+    EXPECT_EQ(events_, Events{CameraRollA::EVENT_IMAGELOADED});
+    EXPECT_EQ(roll_.getPhoto()->height(), W);
+}
+
+TEST_F(CameraRollATest, AnotherTypeSendsNothingAndOpensNothing) {
+    for (const char* type : {"", "gallery", "Roll"}) {
+        roll_.getImg(type);
+        clock_->advance(1000);
+    }
+    EXPECT_TRUE(events_.empty());
+    EXPECT_EQ(devices_.rollsMade, 0);
+    EXPECT_EQ(devices_.camerasMade, 0);
+}
+
+class CameraRollASaveTest : public CameraRollATest {
+  protected:
+    std::vector<std::filesystem::path> files(const std::filesystem::path& folder) {
+        std::vector<std::filesystem::path> found;
+        if (!std::filesystem::exists(folder)) return found;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            found.push_back(entry.path());
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+    device::Albums::Factory::Scope albums_{
+        [this] { return std::make_unique<device::PicturesAlbums>(dir_ / "Quorvel"); }};
+};
+
+TEST_F(CameraRollASaveTest, TwoSavesWriteTwoPicturesAndSendSavedToRollTwice) {
+    raster::BitmapData picture(6, 4, false, 0xFF336699);
+    roll_.saveImg(picture);
+    EXPECT_TRUE(events_.empty());
+    clock_->flush();
+    EXPECT_EQ(events_, Events{CameraRollA::EVENT_SAVEDTOROLL});
+    roll_.saveImg(picture);
+    clock_->flush();
+    EXPECT_EQ(events_, Events(2, CameraRollA::EVENT_SAVEDTOROLL));
+
+    const auto saved = files(dir_ / "Quorvel");
+    ASSERT_EQ(saved.size(), 2u);
+    for (const auto& path : saved) {
+        EXPECT_EQ(path.extension(), ".png") << path;
+        const QImage image(QString::fromStdString(path.string()));
+        ASSERT_FALSE(image.isNull()) << path;
+        EXPECT_EQ(image.size(), QSize(6, 4));
+        EXPECT_EQ(image.pixel(5, 3), 0xFF336699u);
+    }
+}
+
+TEST_F(CameraRollASaveTest, AFailingSaveIsReportedAndLeavesNoFile) {
+    // A folder that cannot be made, and a picture that is gone.
+    writeFile(dir_ / "Quorvel", "a file where the folder should be");
+    raster::BitmapData picture(6, 4, false, 0xFF336699);
+    roll_.saveImg(picture);
+    clock_->flush();
+    EXPECT_EQ(events_, Events{CameraRollA::EVENT_SAVETOROLLFAILED});
+
+    std::filesystem::remove(dir_ / "Quorvel");
+    events_.clear();
+    picture.dispose();
+    roll_.saveImg(picture);
+    clock_->flush();
+    EXPECT_EQ(events_, Events{CameraRollA::EVENT_SAVETOROLLFAILED});
+    EXPECT_TRUE(files(dir_ / "Quorvel").empty());
+}
+
+TEST_F(CameraRollATest, AlbumsThatCannotTakePicturesAreAFailedSaveWithItsCause) {
+    devices_.albumsSupported = false;
+    std::string cause;
+    roll_.addEventListener(CameraRollA::EVENT_SAVETOROLLFAILED,
+                           [&](runtime::Event& e) { cause = e.dataAs<std::string>(); });
+    raster::BitmapData picture(2, 2);
+    roll_.saveImg(picture);
+    EXPECT_TRUE(events_.empty());
+    clock_->flush();
+    EXPECT_EQ(events_, Events{CameraRollA::EVENT_SAVETOROLLFAILED});
+    EXPECT_NE(cause.find("albums"), std::string::npos) << cause;
+}
+
+class CameraRollExtTest : public IntakeFixture {
+  protected:
+    void SetUp() override {
+        IntakeFixture::SetUp();
+        record(ext_, {CameraRollExt::IMAGE_LOADED, CameraRollExt::ROLL_CANCELLED});
+    }
+    CameraRollExt ext_;
+};
+
+TEST_F(CameraRollExtTest, CancellingTheRollGivesOneCancelled) {
+    ext_.init();
+    devices_.roll->cancel();
+    clock_->advance(1000);
+    EXPECT_EQ(events_, Events{CameraRollExt::ROLL_CANCELLED});
+    EXPECT_EQ(ext_.getPhoto(), nullptr);
+}
+
+TEST_F(CameraRollExtTest, AChosenPhotoIsHandedOnUpright) {
+    ext_.init();
+    devices_.roll->choose(photoFile("p.jpg", withApp1(quadrantJpeg(W, H), exifBlock(6))));
+    clock_->flush();
+    EXPECT_EQ(events_, Events{CameraRollExt::IMAGE_LOADED});
+    ASSERT_TRUE(ext_.getPhoto());
+    EXPECT_EQ(ext_.getPhoto()->width(), H);
+}
