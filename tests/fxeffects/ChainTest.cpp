@@ -20,6 +20,7 @@
 #include "gpu/image/filters/FxUnsharpMask.h"
 #include "gpu/image/filters/FxVignette.h"
 #include "support/GpuTestContext.h"
+#include "support/ImageCheck.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -30,16 +31,13 @@ raster::BitmapData photo() {
     return raster::BitmapData(image, false);
 }
 
-// Largest channel difference in levels of 255.
+// Largest channel difference of two pictures of one size, in levels of 255.
 int maxDifference(const raster::BitmapData& a, const raster::BitmapData& b) {
     int worst = 0;
     for (int y = 0; y < a.height(); ++y) {
         for (int x = 0; x < a.width(); ++x) {
-            const std::uint32_t p = a.getPixel32(x, y), q = b.getPixel32(x, y);
-            for (int shift = 0; shift < 24; shift += 8) {
-                worst =
-                    std::max(worst, std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)));
-            }
+            worst = std::max(
+                worst, testing_support::channelDistance(a.getPixel32(x, y), b.getPixel32(x, y)));
         }
     }
     return worst;
