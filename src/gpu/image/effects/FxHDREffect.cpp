@@ -1,0 +1,55 @@
+#include "gpu/image/effects/FxHDREffect.h"
+
+#include "gpu/image/filters/FxGaussianBlur.h"
+
+namespace {
+
+const std::string PROGRAM =
+    FxFilter::fragmentProgram("uniform sampler2D fs1;\nuniform vec4 fc[2];", R"(
+    vec4 b = texture(fs0, uv);
+    vec4 o = texture(fs1, uv);
+    float half_ = fc[1].y;
+    vec3 a = clamp(o.rgb + (1.0 - b.rgb) - half_, 0.0, 1.0);
+    float l = dot(o.rgb, fc[0].rgb);
+    vec3 s = (o.rgb - l) * fc[1].x + l;
+    color = vec4(a + s - half_, b.a);
+)");
+
+}  // namespace
+
+FxHDREffect::FxHDREffect(double saturation, double blurSize)
+    : _blur(std::make_shared<FxGaussianBlur>(blurSize, 4)) {
+    addInnerPass(_blur);
+    _fragmentShader = PROGRAM;
+    setSaturation(saturation);
+}
+
+void FxHDREffect::setSaturation(double value) {
+    _saturation = value;
+    _params[4] = float(value);
+}
+
+double FxHDREffect::blurSize() const {
+    return _blur->blurSize();
+}
+
+void FxHDREffect::setBlurSize(double value) {
+    _blur->setBlurSize(value);
+}
+
+void FxHDREffect::setInputTexture(const gpu::TexturePtr& texture) {
+    _inputTexture = texture;
+    _blur->setInputTexture(texture);
+    _texture0 = _blur->outputTexture();
+    _texture1 = texture;
+}
+
+void FxHDREffect::process(const gpu::IndexBufferPtr& indices,
+                          const gpu::TexturePtr& sourceTexture) {
+    _blur->process(indices, sourceTexture);
+    drawFinal(indices, _texture0, inputOr(sourceTexture, _texture1), _params);
+}
+
+IFxProcessorPtr FxHDREffect::clone() const {
+    return std::make_shared<FxHDREffect>(_saturation, blurSize());
+}
