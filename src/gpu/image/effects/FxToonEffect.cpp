@@ -1,0 +1,124 @@
+#include "gpu/image/effects/FxToonEffect.h"
+
+#include "gpu/image/effects/FxCompositeDraw.h"
+#include "gpu/image/filters/FxGaussianBlur.h"
+#include "gpu/image/filters/FxSobelEdges.h"
+
+namespace {
+
+// A level count of 0 or less would divide by zero; such a count leaves the
+// blurred colour unstepped.
+const char* const PROGRAM = R"(#version 300 es
+precision highp float;
+uniform sampler2D fs0;
+uniform sampler2D fs1;
+uniform vec4 fc[3];
+in vec2 uv;
+out vec4 color;
+void main() {
+    vec4 e = texture(fs0, uv);
+    vec4 b = texture(fs1, uv);
+    float levels = fc[2].x;
+    vec3 q = b.rgb;
+    if (levels > 0.0) {
+        vec3 x = q * levels;
+        q = (x - fract(x)) / levels;
+    }
+    q += fc[1].x;
+    q = (q - fc[0].w) * fc[1].y + fc[0].w;
+    float g = dot(q, fc[0].rgb);
+    q = g * fc[1].z + q * fc[1].w;
+    color = vec4((1.0 - e.rgb) * q, e.a);
+}
+)";
+
+}  // namespace
+
+FxToonEffect::FxToonEffect(double blurSize, double quantizationLevels, double edgesThreshold,
+                           double brightness, double contrast, double grayscale)
+    : _blur(std::make_shared<FxGaussianBlur>(blurSize, 4)),
+      _edges(std::make_shared<FxSobelEdges>(edgesThreshold)),
+      _blurSize(blurSize),
+      _edgesThreshold(edgesThreshold) {
+    _inner.add(_blur);
+    _inner.add(_edges);
+    _fragmentShader = PROGRAM;
+    setQuantizationLevels(quantizationLevels);
+    setBrightness(brightness);
+    setContrast(contrast);
+    setGrayscale(grayscale);
+}
+
+void FxToonEffect::setBlurSize(double value) {
+    _blurSize = value;
+    _blur->setBlurSize(value);
+}
+
+void FxToonEffect::setEdgesThreshold(double value) {
+    _edgesThreshold = value;
+    _edges->setThreshold(value);
+}
+
+void FxToonEffect::setQuantizationLevels(double value) {
+    _quantizationLevels = value;
+    _params[8] = float(value);
+}
+
+void FxToonEffect::setBrightness(double value) {
+    _brightness = value;
+    _params[4] = float(value);
+}
+
+void FxToonEffect::setContrast(double value) {
+    _contrast = value;
+    _params[5] = float(value + 1.0);
+}
+
+void FxToonEffect::setGrayscale(double value) {
+    _grayscale = value;
+    _params[6] = float(value);
+    _params[7] = float(1.0 - value);
+}
+
+void FxToonEffect::setup(gpu::Context3D* context, int textureWidth, int textureHeight) {
+    FxFilter::setup(context, textureWidth, textureHeight);
+    _inner.setup(context, textureWidth, textureHeight);
+}
+
+void FxToonEffect::setInputTexture(const gpu::TexturePtr& texture) {
+    _inputTexture = texture;
+    _blur->setInputTexture(texture);
+    _edges->setInputTexture(texture);
+    _texture0 = _edges->outputTexture();
+    _texture1 = _blur->outputTexture();
+}
+
+void FxToonEffect::setAntiAlias(int value) {
+    FxFilter::setAntiAlias(value);
+    _inner.setAntiAlias(value);
+}
+
+void FxToonEffect::setEnableDepthAndStencil(bool value) {
+    FxFilter::setEnableDepthAndStencil(value);
+    _inner.setEnableDepthAndStencil(value);
+}
+
+void FxToonEffect::process(const gpu::IndexBufferPtr& indices,
+                           const gpu::TexturePtr& sourceTexture) {
+    gpu::Context3D& ctx = context("FxToonEffect::process");
+    _blur->process(indices, sourceTexture);
+    _edges->process(indices, sourceTexture);
+    fxdraw::drawCombined(ctx,
+                         {_outputTexture, _enableDepthAndStencil, _antiAlias, _texture0, _texture1},
+                         _program, _params, indices);
+}
+
+void FxToonEffect::dispose() {
+    FxFilter::dispose();
+    _inner.dispose();
+}
+
+IFxProcessorPtr FxToonEffect::clone() const {
+    return std::make_shared<FxToonEffect>(_blurSize, _quantizationLevels, _edgesThreshold,
+                                          _brightness, _contrast, _grayscale);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "gpu/image/FxFilter.h"
+#include "gpu/image/effects/FxInnerPasses.h"
+
+class FxGaussianBlur;
+
+// Sharpening: each pixel moves away from its blurred neighbourhood by
+// `intensity` times their difference, rgb = O + (O - B) * intensity.
+// Owns the blur of its input.
+class FxUnsharpMask : public FxFilter {
+  public:
+    explicit FxUnsharpMask(double blurSize = 1, double intensity = 0.2);
+
+    double intensity() const { return _intensity; }
+    void setIntensity(double value);
+    double blurSize() const;
+    void setBlurSize(double value);
+
+    void setup(gpu::Context3D* context, int textureWidth, int textureHeight) override;
+    void setInputTexture(const gpu::TexturePtr& texture) override;
+    void setAntiAlias(int value) override;
+    void setEnableDepthAndStencil(bool value) override;
+    void process(const gpu::IndexBufferPtr& indices,
+                 const gpu::TexturePtr& sourceTexture = nullptr) override;
+    void dispose() override;
+    IFxProcessorPtr clone() const override;
+    std::string toString() const override { return "Unsharp Mask Filter"; }
+
+  private:
+    std::shared_ptr<FxGaussianBlur> _blur;
+    FxInnerPasses _inner;
+    double _intensity = 0;
+    // intensity, 0, 0, 0.
+    std::array<float, 4> _params{};
+    // Slot 0 reads the blur, slot 1 the input.
+    gpu::TexturePtr _texture0;
+    gpu::TexturePtr _texture1;
+};

@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gpu/Context3D.h"
+#include "raster/BitmapData.h"
+#include "support/GpuTestContext.h"
+
+using gpu::Context3D;
+using gpu::GpuError;
+using gpu::TextureFormat;
+
+namespace {
+
+const char* const COPY_VERTEX = R"(#version 300 es
+in vec2 va0;
+in vec2 va1;
+out vec2 uv;
+void main() {
+    uv = va1;
+    gl_Position = vec4(va0, 0.0, 1.0);
+})";
+
+const char* const COPY_FRAGMENT = R"(#version 300 es
+precision highp float;
+uniform sampler2D fs0;
+in vec2 uv;
+out vec4 color;
+void main() { color = texture(fs0, uv); })";
+
+const char* const CONSTANT_FRAGMENT = R"(#version 300 es
+precision highp float;
+uniform vec4 fc[3];
+out vec4 color;
+void main() { color = fc[2]; })";
+
+// Channel distance in levels of 255.
+int channelDistance(std::uint32_t a, std::uint32_t b) {
+    int worst = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        worst = std::max(worst, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+    }
+    return worst;
+}
+
+// A full-view quad (top edge samples v = 0) and its index buffer.
+struct Quad {
+    gpu::VertexBufferPtr vertices;
+    gpu::IndexBufferPtr indices;
+    explicit Quad(Context3D& ctx) {
+        vertices = ctx.createVertexBuffer(4, 4);
+        const std::vector<float> data = {-1, -1, 0, 1, 1, -1, 1, 1, 1, 1, 1, 0, -1, 1, 0, 0};
+        vertices->uploadFromVector(data, 0, 4);
+        indices = ctx.createIndexBuffer(6);
+        const std::vector<std::uint16_t> order = {2, 1, 0, 3, 2, 0};
+        indices->uploadFromVector(order);
+    }
+    void bind(Context3D& ctx) const {
+        ctx.setVertexBufferAt(0, vertices, 0, Context3D::VertexFormat::Float2);
+        ctx.setVertexBufferAt(1, vertices, 2, Context3D::VertexFormat::Float2);
+    }
+};
+
+// Four distinct quadrants, so any flip or mirror shows.
+raster::BitmapData quadrants(int w, int h) {
+    raster::BitmapData bitmap(w, h, false, 0xFF000000);
+    bitmap.fillRect({0, 0, w / 2.0, h / 2.0}, 0xFFFF0000);
+    bitmap.fillRect({w / 2.0, 0, w / 2.0, h / 2.0}, 0xFF00FF00);
+    bitmap.fillRect({0, h / 2.0, w / 2.0, h / 2.0}, 0xFF0000FF);
+    bitmap.fillRect({w / 2.0, h / 2.0, w / 2.0, h / 2.0}, 0xFFFFFFFF);
+    return bitmap;
+}
+
+void expectQuadrants(const raster::BitmapData& out, const std::string& what) {
+    const int w = out.width(), h = out.height();
+    const struct {
+        int x, y;
+        std::uint32_t colour;
+    } probes[] = {{w / 4, h / 4, 0xFFFF0000},
+                  {3 * w / 4, h / 4, 0xFF00FF00},
+                  {w / 4, 3 * h / 4, 0xFF0000FF},
+                  {3 * w / 4, 3 * h / 4, 0xFFFFFFFF}};
+    for (const auto& p : probes) {
+        EXPECT_LE(channelDistance(out.getPixel32(p.x, p.y), p.colour), 3)
+            << what << " at (" << p.x << ", " << p.y << ") got " << std::hex
+            << out.getPixel32(p.x, p.y);
+    }
+}
+
+}  // namespace
+
+TEST(Context3D, FeatureLevelsEitherWorkOrSayWhy) {
+    // Mesa's llvmpipe offers ES 3.2, so every level should work under Xvfb;
+    // a level that does not must fail with a message naming it.
+    for (const auto level : gpu::ALL_FEATURE_LEVELS) {
+        try {
+            auto ctx = Context3D::create(level);
+            EXPECT_EQ(ctx->featureLevel(), level);
+            EXPECT_FALSE(ctx->driverInfo().empty());
+        } catch (const GpuError& error) {
+            EXPECT_NE(std::string(error.what()).find(gpu::featureLevelName(level)),
+                      std::string::npos)
+                << error.what();
+            ADD_FAILURE() << error.what();
+        }
+    }
+}
+
+TEST(Context3D, ImageStaysUprightThroughPassesAndReadBack) {
+    REQUIRE_GPU_CONTEXT(ctx);
+    const int w = 64, h = 32;
+    Quad quad(*ctx);
+    auto program = ctx->createProgram();
+    program->upload(COPY_VERTEX, COPY_FRAGMENT);
+    struct Case {
+        TextureFormat sourceFormat;
+        int passes;
+    } cases[] = {{TextureFormat::Bgra, 0},
+                 {TextureFormat::Bgra, 1},
+                 {TextureFormat::Rgb565, 3},
+                 {TextureFormat::Bgra, 4}};
+    for (const Case& c : cases) {
+        const std::string what = "format " + std::to_string(int(c.sourceFormat)) + ", " +
+                                 std::to_string(c.passes) + " passes";
+        auto source = ctx->createTexture(w, h, c.sourceFormat, false);
+        source->uploadFromBitmapData(quadrants(w, h));
+        ctx->configureBackBuffer(w, h, 0, false);
+        ctx->setProgram(program);
+        quad.bind(*ctx);
+        gpu::TexturePtr read = source;
+        std::vector<gpu::TexturePtr> targets;
+        for (int i = 0; i < c.passes; ++i) {
+            targets.push_back(ctx->createTexture(w, h, TextureFormat::Bgra, true));
+            ctx->setRenderToTexture(targets.back());
+            ctx->clear(0, 0, 0, 1);
+            ctx->setTextureAt(0, read);
+            ctx->drawTriangles(quad.indices);
+            read = targets.back();
+        }
+        ctx->setRenderToBackBuffer();
+        ctx->clear(0, 0, 0, 1);
+        ctx->setTextureAt(0, read);
+        ctx->drawTriangles(quad.indices);
+        ctx->setTextureAt(0, nullptr);
+        raster::BitmapData out(w, h, false, 0xFF123456);
+        ctx->drawToBitmapData(out);
+        expectQuadrants(out, what);
+    }
+}
+
+TEST(Context3D, ConstantsBySubRegisterAndSmallerReadBack) {
+    REQUIRE_GPU_CONTEXT(ctx);
+    Quad quad(*ctx);
+    auto program = ctx->createProgram();
+    program->upload(COPY_VERTEX, CONSTANT_FRAGMENT);
+    ctx->configureBackBuffer(16, 16, 0, false);
+    ctx->setRenderToBackBuffer();
+    ctx->clear(0, 0, 0, 1);
+    ctx->setProgram(program);
+    quad.bind(*ctx);
+    const float colour[] = {0, 0.5f, 1, 1};
+    ctx->setProgramConstants(Context3D::ProgramType::Fragment, 2, colour);
+    // Only the top-left quarter, given top-down.
+    ctx->setScissorRectangle(raster::Rect{0, 0, 8, 8});
+    ctx->drawTriangles(quad.indices);
+    ctx->setScissorRectangle(std::nullopt);
+    // A bitmap larger than the back buffer gets the shared area only.
+    raster::BitmapData out(20, 10, false, 0xFFFF0000);
+    ctx->drawToBitmapData(out);
+    EXPECT_LE(channelDistance(out.getPixel32(2, 2), 0xFF0080FF), 2)
+        << std::hex << out.getPixel32(2, 2);
+    EXPECT_LE(channelDistance(out.getPixel32(12, 2), 0xFF000000), 2);
+    EXPECT_LE(channelDistance(out.getPixel32(2, 9), 0xFF000000), 2);
+    EXPECT_EQ(out.getPixel32(18, 5), 0xFFFF0000u);
+}
+
+TEST(Context3D, ErrorsReachTheCallerWithTheirCause) {
+    REQUIRE_GPU_CONTEXT(ctx);
+    struct Case {
+        const char* name;
+        std::function<void()> action;
+        const char* expected;
+    } cases[] = {
+        {"compile", [&] { ctx->createProgram()->upload(COPY_VERTEX, "#version 300 es\nnonsense"); },
+         "Program::upload: the fragment program does not compile"},
+        {"link",
+         [&] {
+             ctx->createProgram()->upload(COPY_VERTEX, R"(#version 300 es
+precision highp float;
+in vec3 missing;
+out vec4 color;
+void main() { color = vec4(missing, 1.0); })");
+         },
+         "Program::upload: the programs do not link"},
+        {"not a render target",
+         [&] { ctx->setRenderToTexture(ctx->createTexture(4, 4, TextureFormat::Bgra, false)); },
+         "Context3D::setRenderToTexture: the texture was not created for rendering to"},
+        {"zero texture", [&] { ctx->createTexture(0, 4, TextureFormat::Bgra, false); },
+         "Context3D::createTexture: invalid size 0x4"},
+        {"upload size",
+         [&] {
+             ctx->createTexture(4, 4, TextureFormat::Rgb565, false)
+                 ->uploadFromBitmapData(raster::BitmapData(3, 4));
+         },
+         "Texture::uploadFromBitmapData: bitmap is 3x4, texture is 4x4"},
+        {"disposed texture",
+         [&] {
+             auto t = ctx->createTexture(4, 4, TextureFormat::Bgra, true);
+             t->dispose();
+             t->dispose();
+             ctx->setTextureAt(0, t);
+         },
+         "Context3D::setTextureAt: the texture is disposed"},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.action();
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const GpuError& error) {
+            EXPECT_EQ(std::string(error.what()).rfind(c.expected, 0), 0u)
+                << c.name << ": " << error.what();
+        }
+    }
+    ctx->setRenderToBackBuffer();
+}
+
+TEST(Context3D, DisposedContextRefusesWorkAndLeavesResourcesInert) {
+    auto ctx = Context3D::create(gpu::FeatureLevel::Baseline);
+    auto texture = ctx->createTexture(4, 4, TextureFormat::Bgra, true);
+    ctx->dispose();
+    ctx->dispose();
+    EXPECT_TRUE(ctx->disposed());
+    EXPECT_THROW(ctx->createTexture(4, 4, TextureFormat::Bgra, true), GpuError);
+    texture->dispose();
+    EXPECT_TRUE(texture->disposed());
+}

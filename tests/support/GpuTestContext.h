@@ -1,0 +1,38 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "gpu/Context3D.h"
+
+namespace testing_support {
+
+// One headless GPU context shared by a test program, made on first use with
+// the richest feature level that works. Without one (no display, no driver)
+// the calling test fails with the reason instead of crashing.
+inline gpu::Context3D* gpuContext() {
+    static std::unique_ptr<gpu::Context3D> context;
+    static std::string failure;
+    if (!context && failure.empty()) {
+        for (const gpu::FeatureLevel level : gpu::ALL_FEATURE_LEVELS) {
+            try {
+                context = gpu::Context3D::create(level);
+                break;
+            } catch (const gpu::GpuError& error) {
+                failure = error.what();
+            }
+        }
+        if (context) failure.clear();
+    }
+    if (!context) ADD_FAILURE() << "no GPU context: " << failure;
+    return context.get();
+}
+
+// Fails the current test and returns when there is no context.
+#define REQUIRE_GPU_CONTEXT(ctx)                         \
+    gpu::Context3D* ctx = testing_support::gpuContext(); \
+    if (!ctx) return
+
+}  // namespace testing_support
