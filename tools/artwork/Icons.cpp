@@ -172,15 +172,25 @@ void newPhoto(QPainter& p, const QRectF& box, const QColor& c) {
     p.restore();
 }
 
-void face(QPainter& p, const QRectF& box, const QColor& c) {
-    Grid g(p, box);
+namespace {
+
+// A disc with two eyes cut out of it; the caller cuts the mouth and ends
+// with p.restore().
+void faceWithEyes(QPainter& p, const QColor& c, double eyeWidth, double eyeHeight) {
     solid(p, c);
     p.drawEllipse(QPointF(12, 12), 10, 10);
     p.save();
     punch(p);
     p.setBrush(Qt::black);
-    p.drawEllipse(QPointF(8.5, 10), 1.6, 2.1);
-    p.drawEllipse(QPointF(15.5, 10), 1.6, 2.1);
+    p.drawEllipse(QPointF(8.5, 10), eyeWidth, eyeHeight);
+    p.drawEllipse(QPointF(15.5, 10), eyeWidth, eyeHeight);
+}
+
+}  // namespace
+
+void face(QPainter& p, const QRectF& box, const QColor& c) {
+    Grid g(p, box);
+    faceWithEyes(p, c, 1.6, 2.1);
     QPainterPath mouth;
     mouth.moveTo(6.8, 13.8);
     mouth.cubicTo(8, 19.5, 16, 19.5, 17.2, 13.8);
@@ -191,13 +201,7 @@ void face(QPainter& p, const QRectF& box, const QColor& c) {
 
 void sadFace(QPainter& p, const QRectF& box, const QColor& c) {
     Grid g(p, box);
-    solid(p, c);
-    p.drawEllipse(QPointF(12, 12), 10, 10);
-    p.save();
-    punch(p);
-    p.setBrush(Qt::black);
-    p.drawEllipse(QPointF(8.5, 10), 1.5, 1.9);
-    p.drawEllipse(QPointF(15.5, 10), 1.5, 1.9);
+    faceWithEyes(p, c, 1.5, 1.9);
     p.setPen(stroke(Qt::black, 1.8));
     p.setBrush(Qt::NoBrush);
     QPainterPath mouth;

@@ -133,9 +133,9 @@ void drawFaceNotFound(QPainter& p, QSizeF size) {
     p.setBrush(palette::white);
     p.drawRoundedRect(card, 18, 18);
     p.restore();
-    icons::draw(p, icons::sadFace, QRectF(size.width() / 2 - 22, 14, 44, 44), palette::orange);
-    drawText(p, QRectF(card.left(), 62, card.width(), 24), "No face found", 18, true, palette::ink);
-    drawText(p, QRectF(card.left() + 16, 88, card.width() - 32, 54),
+    icons::draw(p, icons::sadFace, QRectF(size.width() / 2 - 22, 20, 44, 44), palette::orange);
+    drawText(p, QRectF(card.left(), 72, card.width(), 24), "No face found", 18, true, palette::ink);
+    drawText(p, QRectF(card.left() + 16, 100, card.width() - 32, 40),
              "Try a photo where the face is clear and looks at the camera.", 12, false,
              palette::muted, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap);
 }
