@@ -26,9 +26,22 @@ std::int64_t floorDiv(std::int64_t a, std::int64_t b) {  // b > 0
     return (a % b != 0 && a < 0) ? q - 1 : q;
 }
 
-std::int64_t ceilDiv(std::int64_t a, std::int64_t b) {  // b > 0
-    const std::int64_t q = a / b;
-    return (a % b != 0 && a > 0) ? q + 1 : q;
+// The first x with s * x + o >= 0 (s > 0), and the last x with
+// o - s * x >= 0. A floating-point quotient gives the place; the whole-number
+// test then settles it exactly, which a division of 64-bit integers per row
+// and edge would do far more slowly.
+std::int64_t firstInside(std::int64_t s, std::int64_t o) {
+    std::int64_t x = std::int64_t(double(-o) / double(s));
+    while (s * x + o < 0) ++x;
+    while (s * (x - 1) + o >= 0) --x;
+    return x;
+}
+
+std::int64_t lastInside(std::int64_t s, std::int64_t o) {
+    std::int64_t x = std::int64_t(double(o) / double(s));
+    while (o - s * x < 0) --x;
+    while (o - s * (x + 1) >= 0) ++x;
+    return x;
 }
 
 int wrap(double t, int size) {
@@ -102,7 +115,10 @@ void fillTriangle(BitmapData& target, const BitmapData& texture, Vertex a, Verte
     const std::int64_t colFirst = std::max<std::int64_t>(0, floorDiv(minX, SUB));
     const std::int64_t colLast = std::min<std::int64_t>(target.width() - 1, floorDiv(maxX, SUB));
     const int tw = texture.width(), th = texture.height();
-    const bool opaqueTarget = !target.transparent();
+    const std::uint8_t* texels = texture.image().constBits();
+    const std::ptrdiff_t stride = texture.image().bytesPerLine();
+    const std::uint32_t alphaOr = texture.transparent() ? 0 : 0xFF000000u;
+    const std::uint32_t targetAlphaOr = target.transparent() ? 0 : 0xFF000000u;
 
     for (int row = rowFirst; row <= rowLast; ++row) {
         const std::int64_t centreY = std::int64_t(row) * SUB + SUB / 2;
@@ -110,9 +126,9 @@ void fillTriangle(BitmapData& target, const BitmapData& texture, Vertex a, Verte
         for (const Edge& e : edges) {
             const std::int64_t s = e.slope(), o = e.offset(centreY);
             if (s > 0) {
-                lo = std::max(lo, ceilDiv(-o, s));
+                lo = std::max(lo, firstInside(s, o));
             } else if (s < 0) {
-                hi = std::min(hi, floorDiv(o, -s));
+                hi = std::min(hi, lastInside(-s, o));
             } else if (o < 0) {
                 hi = lo - 1;
             }
@@ -121,12 +137,33 @@ void fillTriangle(BitmapData& target, const BitmapData& texture, Vertex a, Verte
         const double cx = double(lo) + 0.5 - ax, cy = double(row) + 0.5 - ay;
         double u = (a.u + dudx * cx + dudy * cy) * tw, v = (a.v + dvdx * cx + dvdy * cy) * th;
         const double du = dudx * tw, dv = dvdx * th;
-        std::uint32_t* line = target.scanLine(row);
-        for (std::int64_t x = lo; x <= hi; ++x, u += du, v += dv) {
-            const std::uint32_t texel = texture.scanLine(wrap(v, th))[wrap(u, tw)];
-            std::uint32_t& pixel = line[x];
-            pixel = blend(texture.transparent() ? texel : (texel | 0xFF000000u), pixel);
-            if (opaqueTarget) pixel |= 0xFF000000u;
+        std::uint32_t* line = target.scanLine(row) + lo;
+        const std::int64_t count = hi - lo + 1;
+        // Texel coordinates are linear along the span: when both ends lie
+        // inside the texture, so does every pixel between them.
+        const double uEnd = u + du * double(count - 1), vEnd = v + dv * double(count - 1);
+        const bool inside = std::min(u, uEnd) >= 0 && std::max(u, uEnd) < tw &&
+                            std::min(v, vEnd) >= 0 && std::max(v, vEnd) < th;
+        if (inside && alphaOr != 0) {
+            // The common case: an opaque texture sampled without wrapping.
+            // Texel coordinates step in 16.16 fixed point.
+            std::int64_t fu = std::int64_t(u * 65536), fv = std::int64_t(v * 65536);
+            const std::int64_t fdu = std::int64_t(du * 65536), fdv = std::int64_t(dv * 65536);
+            for (std::int64_t i = 0; i < count; ++i, fu += fdu, fv += fdv) {
+                const int tx = std::clamp(int(fu >> 16), 0, tw - 1);
+                const int ty = std::clamp(int(fv >> 16), 0, th - 1);
+                line[i] = *reinterpret_cast<const std::uint32_t*>(texels + ty * stride + tx * 4) |
+                          alphaOr;
+            }
+            continue;
+        }
+        for (std::int64_t i = 0; i < count; ++i, u += du, v += dv) {
+            const int tx = inside ? int(u) : wrap(u, tw);
+            const int ty = inside ? int(v) : wrap(v, th);
+            const std::uint32_t texel =
+                *reinterpret_cast<const std::uint32_t*>(texels + ty * stride + tx * 4) | alphaOr;
+            std::uint32_t& pixel = line[i];
+            pixel = (texel >> 24) == 0xFF ? texel : (blend(texel, pixel) | targetAlphaOr);
         }
     }
 }

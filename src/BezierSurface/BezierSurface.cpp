@@ -12,7 +12,10 @@ BezierSurface::BezierSurface(const raster::BitmapData& image, std::shared_ptr<co
     if (image.disposed()) {
         throw std::invalid_argument("BezierSurface::BezierSurface: the face crop is empty");
     }
-    _bmdSource = image.clone();
+    // A copy that shares the pixels until either side writes to them: the
+    // renderer only reads its crop, so the pixels are copied only if the
+    // caller changes its own crop later.
+    _bmdSource = std::make_shared<raster::BitmapData>(image);
     _colW = _bmdSource->width() / 7.0;
     _rowH = _bmdSource->height() / 7.0;
 }

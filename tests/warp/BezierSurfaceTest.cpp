@@ -154,6 +154,18 @@ TEST(BezierSurface, DisposeReleasesTheResult) {
     EXPECT_THROW(surface.warp(WarpData().getWarpData(2), 1), std::logic_error);
 }
 
+TEST(BezierSurface, KeepsItsOwnCopyOfTheCrop) {
+    auto crop = patternedCrop(40, 30);
+    const auto original = crop.clone();
+    BezierSurface surface(crop, nullptr);
+    crop.fillRect(crop.rect(), 0xFF00FF00);  // the caller changes its crop afterwards
+    surface.warp(WarpData().getWarpData(0), 1);
+    EXPECT_EQ(surface.bitmapData()->getPixel32(7, 9), original->getPixel32(7, 9));
+    surface.disposeAssets();
+    EXPECT_FALSE(crop.disposed());
+    EXPECT_EQ(crop.getPixel32(7, 9), 0xFF00FF00u);
+}
+
 TEST(BezierSurface, RefusesAnEmptyCrop) {
     raster::BitmapData crop(4, 4);
     crop.dispose();

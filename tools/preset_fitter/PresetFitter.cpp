@@ -34,6 +34,8 @@ double codeMiss(char code, double value, double margin) {
 // Areas are compared in units of an unturned triangle's.
 constexpr double UNIT_AREA = 0.01;
 constexpr double AREA_MARGIN = 0.05;
+// Mirror images may differ by 0.07; the search aims well inside that.
+constexpr double SOFT_ASYMMETRY = 0.03;
 
 bool turnAllowed(const PresetTarget& t, int index) {
     return t.firstTurn >= 0 && index >= t.firstTurn;
@@ -70,9 +72,9 @@ double PresetFitter::penalty(const Model::Offsets& x) const {
         for (int u = 0; u < 5; ++u) {
             const auto& a = f[s * Model::N + u];
             const auto& b = f[s * Model::N + 10 - u];
-            p += 1e4 * hinge(std::hypot(a.x + b.x, a.y - b.y) - 0.05);
+            p += 1e4 * hinge(std::hypot(a.x + b.x, a.y - b.y) - SOFT_ASYMMETRY);
         }
-        p += 1e4 * hinge(2 * std::fabs(f[s * Model::N + 5].x) - 0.05);
+        p += 1e4 * hinge(2 * std::fabs(f[s * Model::N + 5].x) - SOFT_ASYMMETRY);
     }
 
     const Model::Bands bands = Model::bands(f);
@@ -96,7 +98,8 @@ double PresetFitter::penalty(const Model::Offsets& x) const {
         }
         if (i == t.firstTurn && t.onlyTriangle >= 0) {
             for (int k = 0; k < 200; ++k)
-                p += 1e3 * hinge(k == t.onlyTriangle ? AREA_MARGIN - a[k] : a[k] + AREA_MARGIN);
+                p += k == t.onlyTriangle ? 1e4 * hinge(AREA_MARGIN - a[k])
+                                         : 1e3 * hinge(a[k] + AREA_MARGIN);
         } else if (i == t.firstTurn) {
             p += 1e3 * hinge(AREA_MARGIN - *std::max_element(a.begin(), a.end()));
         }
@@ -146,22 +149,50 @@ void PresetFitter::descend(Model::Offsets& x, int iterations, double rate) const
 }
 
 void PresetFitter::pinExtremes(Model::Offsets& x) {
+    auto present = [&](int component, double value) {
+        for (int i = component; i < Model::VARIABLES; i += 2)
+            if (!free_[i] && x[i] == value) return true;
+        return value == 0;
+    };
+    auto pin = [&](int i, double value) {
+        x[i] = value;
+        free_[i] = false;
+    };
+    // Each extreme goes where it costs least. The two horizontal extremes go
+    // to mirror places of one row, so that the face keeps its balance.
+    if (!present(0, target_.dxMin) && !present(0, target_.dxMax)) {
+        int best = -1, bestMirror = -1;
+        double bestMiss = 0;
+        for (int c = 1; c <= 6; ++c) {
+            for (int r = 1; r <= 6; ++r) {
+                const int i = Model::variable(c, r), m = Model::variable(7 - c, r);
+                if (!free_[i] || !free_[m]) continue;
+                Model::Offsets trial = x;
+                trial[i] = target_.dxMax;
+                trial[m] = target_.dxMin;
+                const double miss = penalty(trial);
+                if (best < 0 || miss < bestMiss) best = i, bestMirror = m, bestMiss = miss;
+            }
+        }
+        pin(best, target_.dxMax);
+        pin(bestMirror, target_.dxMin);
+    }
     const struct {
         int component;
         double value;
     } extremes[] = {{0, target_.dxMin}, {0, target_.dxMax}, {1, target_.dyMin}, {1, target_.dyMax}};
     for (const auto& e : extremes) {
-        bool present = false;
-        for (int i = e.component; i < Model::VARIABLES; i += 2)
-            present = present || (!free_[i] && x[i] == e.value);
-        if (present || e.value == 0) continue;
+        if (present(e.component, e.value)) continue;
         int best = -1;
+        double bestMiss = 0;
         for (int i = e.component; i < Model::VARIABLES; i += 2) {
-            if (free_[i] && (best < 0 || std::fabs(x[i] - e.value) < std::fabs(x[best] - e.value)))
-                best = i;
+            if (!free_[i]) continue;
+            Model::Offsets trial = x;
+            trial[i] = e.value;
+            const double miss = penalty(trial);
+            if (best < 0 || miss < bestMiss) best = i, bestMiss = miss;
         }
-        x[best] = e.value;
-        free_[best] = false;
+        pin(best, e.value);
     }
 }
 

@@ -139,7 +139,8 @@ std::string number(double v) {
 std::string source(const std::vector<std::pair<std::string, WarpTable>>& tables) {
     std::ostringstream out;
     out << "// Made by tools/preset_fitter; run it again to change these tables.\n\n"
-        << "#include \"BezierSurface/WarpData.h\"\n";
+        << "#include \"BezierSurface/WarpData.h\"\n\n"
+        << "// clang-format off\n";
     for (const auto& [name, table] : tables) {
         out << "\nconst WarpTable WarpData::" << name << "{{\n";
         for (const auto& row : table) {
@@ -151,6 +152,7 @@ std::string source(const std::vector<std::pair<std::string, WarpTable>>& tables)
         }
         out << "}};\n";
     }
+    out << "\n// clang-format on\n";
     return out.str();
 }
 
