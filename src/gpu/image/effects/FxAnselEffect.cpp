@@ -1,22 +1,15 @@
 #include "gpu/image/effects/FxAnselEffect.h"
 
-#include "gpu/image/effects/FxCompositeDraw.h"
+#include "gpu/image/effects/FxDraw.h"
 
 namespace {
 
-const char* const PROGRAM = R"(#version 300 es
-precision highp float;
-uniform sampler2D fs0;
-uniform vec4 fc[2];
-in vec2 uv;
-out vec4 color;
-void main() {
+const std::string PROGRAM = FxFilter::fragmentProgram("uniform vec4 fc[2];", R"(
     vec4 c = texture(fs0, uv);
     float l = dot(c.rgb, fc[0].rgb);
     float g = l >= fc[1].z ? 1.0 - 2.0 * (1.0 - l) * (1.0 - l) : 2.0 * l * l;
     color = vec4(g, g, g, c.a);
-}
-)";
+)");
 
 }  // namespace
 

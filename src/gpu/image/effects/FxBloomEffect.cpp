@@ -1,19 +1,12 @@
 #include "gpu/image/effects/FxBloomEffect.h"
 
-#include "gpu/image/effects/FxCompositeDraw.h"
 #include "gpu/image/filters/FxBrightPass.h"
 #include "gpu/image/filters/FxGaussianBlur.h"
 
 namespace {
 
-const char* const PROGRAM = R"(#version 300 es
-precision highp float;
-uniform sampler2D fs0;
-uniform sampler2D fs1;
-uniform vec4 fc[2];
-in vec2 uv;
-out vec4 color;
-void main() {
+const std::string PROGRAM =
+    FxFilter::fragmentProgram("uniform sampler2D fs1;\nuniform vec4 fc[2];", R"(
     vec4 bl = texture(fs0, uv);
     vec4 o = texture(fs1, uv);
     float l1 = dot(bl.rgb, fc[0].rgb);
@@ -21,8 +14,7 @@ void main() {
     float l2 = dot(o.rgb, fc[0].rgb);
     vec3 base = ((o.rgb - l2) * fc[1].w + l2) * fc[1].y;
     color = vec4(bloom + base * (1.0 - clamp(bloom, 0.0, 1.0)), bl.a + o.a);
-}
-)";
+)");
 
 struct Preset {
     const std::string& name;
@@ -44,8 +36,8 @@ FxBloomEffect::FxBloomEffect(const std::string& preset, int blurQuality)
     : _brightPass(std::make_shared<FxBrightPass>(0.25)),
       _blur(std::make_shared<FxGaussianBlur>(4, blurQuality)),
       _blurQuality(blurQuality) {
-    _inner.add(_brightPass);
-    _inner.add(_blur);
+    addInnerPass(_brightPass);
+    addInnerPass(_blur);
     _fragmentShader = PROGRAM;
     initPreset(preset);
 }
@@ -99,11 +91,6 @@ void FxBloomEffect::setBaseSaturation(double value) {
     _params[7] = float(value);
 }
 
-void FxBloomEffect::setup(gpu::Context3D* context, int textureWidth, int textureHeight) {
-    FxFilter::setup(context, textureWidth, textureHeight);
-    _inner.setup(context, textureWidth, textureHeight);
-}
-
 void FxBloomEffect::setInputTexture(const gpu::TexturePtr& texture) {
     _inputTexture = texture;
     _brightPass->setInputTexture(texture);
@@ -112,27 +99,14 @@ void FxBloomEffect::setInputTexture(const gpu::TexturePtr& texture) {
     _texture1 = texture;
 }
 
-void FxBloomEffect::setAntiAlias(int value) {
-    FxFilter::setAntiAlias(value);
-    _inner.setAntiAlias(value);
-}
-
-void FxBloomEffect::setEnableDepthAndStencil(bool value) {
-    FxFilter::setEnableDepthAndStencil(value);
-    _inner.setEnableDepthAndStencil(value);
-}
-
 void FxBloomEffect::process(const gpu::IndexBufferPtr& indices,
                             const gpu::TexturePtr& sourceTexture) {
-    gpu::Context3D& ctx = context("FxBloomEffect::process");
     _brightPass->process(indices, sourceTexture);
     _blur->process(indices);
-    fxdraw::drawCombined(ctx,
-                         {_outputTexture, _enableDepthAndStencil, _antiAlias, _texture0,
-                          sourceTexture ? sourceTexture : _texture1},
-                         _program, _params, indices);
+    drawFinal(indices, _texture0, inputOr(sourceTexture, _texture1), _params);
 }
 
+// The blur goes before the bright pass, the reverse of their creation.
 void FxBloomEffect::dispose() {
     FxFilter::dispose();
     _blur->dispose();

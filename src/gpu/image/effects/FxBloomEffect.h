@@ -5,14 +5,14 @@
 #include <string>
 
 #include "gpu/image/FxFilter.h"
-#include "gpu/image/effects/FxInnerPasses.h"
+#include "gpu/image/effects/FxComposite.h"
 
 class FxBrightPass;
 class FxGaussianBlur;
 
 // Glow: a blurred bright-pass copy of the input laid over it, each with its
 // own intensity and saturation, in one of six named presets.
-class FxBloomEffect final : public FxFilter {
+class FxBloomEffect final : public FxComposite<FxFilter> {
   public:
     static inline const std::string PRESET_DEFAULT = "bloom_default";
     static inline const std::string PRESET_SOFT = "bloom_soft";
@@ -40,10 +40,7 @@ class FxBloomEffect final : public FxFilter {
     double baseSaturation() const { return _baseSaturation; }
     void setBaseSaturation(double value);
 
-    void setup(gpu::Context3D* context, int textureWidth, int textureHeight) override;
     void setInputTexture(const gpu::TexturePtr& texture) override;
-    void setAntiAlias(int value) override;
-    void setEnableDepthAndStencil(bool value) override;
     void process(const gpu::IndexBufferPtr& indices,
                  const gpu::TexturePtr& sourceTexture = nullptr) override;
     void dispose() override;
@@ -53,7 +50,6 @@ class FxBloomEffect final : public FxFilter {
   private:
     std::shared_ptr<FxBrightPass> _brightPass;
     std::shared_ptr<FxGaussianBlur> _blur;
-    FxInnerPasses _inner;
     int _blurQuality;
     double _bloomIntensity = 0;
     double _baseIntensity = 0;

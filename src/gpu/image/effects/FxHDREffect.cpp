@@ -1,18 +1,11 @@
 #include "gpu/image/effects/FxHDREffect.h"
 
-#include "gpu/image/effects/FxCompositeDraw.h"
 #include "gpu/image/filters/FxGaussianBlur.h"
 
 namespace {
 
-const char* const PROGRAM = R"(#version 300 es
-precision highp float;
-uniform sampler2D fs0;
-uniform sampler2D fs1;
-uniform vec4 fc[2];
-in vec2 uv;
-out vec4 color;
-void main() {
+const std::string PROGRAM =
+    FxFilter::fragmentProgram("uniform sampler2D fs1;\nuniform vec4 fc[2];", R"(
     vec4 b = texture(fs0, uv);
     vec4 o = texture(fs1, uv);
     float half_ = fc[1].y;
@@ -20,14 +13,13 @@ void main() {
     float l = dot(o.rgb, fc[0].rgb);
     vec3 s = (o.rgb - l) * fc[1].x + l;
     color = vec4(a + s - half_, b.a);
-}
-)";
+)");
 
 }  // namespace
 
 FxHDREffect::FxHDREffect(double saturation, double blurSize)
     : _blur(std::make_shared<FxGaussianBlur>(blurSize, 4)) {
-    _inner.add(_blur);
+    addInnerPass(_blur);
     _fragmentShader = PROGRAM;
     setSaturation(saturation);
 }
@@ -45,11 +37,6 @@ void FxHDREffect::setBlurSize(double value) {
     _blur->setBlurSize(value);
 }
 
-void FxHDREffect::setup(gpu::Context3D* context, int textureWidth, int textureHeight) {
-    FxFilter::setup(context, textureWidth, textureHeight);
-    _inner.setup(context, textureWidth, textureHeight);
-}
-
 void FxHDREffect::setInputTexture(const gpu::TexturePtr& texture) {
     _inputTexture = texture;
     _blur->setInputTexture(texture);
@@ -57,29 +44,10 @@ void FxHDREffect::setInputTexture(const gpu::TexturePtr& texture) {
     _texture1 = texture;
 }
 
-void FxHDREffect::setAntiAlias(int value) {
-    FxFilter::setAntiAlias(value);
-    _inner.setAntiAlias(value);
-}
-
-void FxHDREffect::setEnableDepthAndStencil(bool value) {
-    FxFilter::setEnableDepthAndStencil(value);
-    _inner.setEnableDepthAndStencil(value);
-}
-
 void FxHDREffect::process(const gpu::IndexBufferPtr& indices,
                           const gpu::TexturePtr& sourceTexture) {
-    gpu::Context3D& ctx = context("FxHDREffect::process");
     _blur->process(indices, sourceTexture);
-    fxdraw::drawCombined(ctx,
-                         {_outputTexture, _enableDepthAndStencil, _antiAlias, _texture0,
-                          sourceTexture ? sourceTexture : _texture1},
-                         _program, _params, indices);
-}
-
-void FxHDREffect::dispose() {
-    FxFilter::dispose();
-    _inner.dispose();
+    drawFinal(indices, _texture0, inputOr(sourceTexture, _texture1), _params);
 }
 
 IFxProcessorPtr FxHDREffect::clone() const {

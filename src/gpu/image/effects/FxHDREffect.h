@@ -4,14 +4,14 @@
 #include <memory>
 
 #include "gpu/image/FxFilter.h"
-#include "gpu/image/effects/FxInnerPasses.h"
+#include "gpu/image/effects/FxComposite.h"
 
 class FxGaussianBlur;
 
 // Local contrast: each pixel is pushed away from its blurred neighbourhood
 // around mid-grey, and its colour saturated by `saturation`. Owns the blur of
 // its input.
-class FxHDREffect final : public FxFilter {
+class FxHDREffect final : public FxComposite<FxFilter> {
   public:
     explicit FxHDREffect(double saturation = 1.3, double blurSize = 7);
 
@@ -20,19 +20,14 @@ class FxHDREffect final : public FxFilter {
     double blurSize() const;
     void setBlurSize(double value);
 
-    void setup(gpu::Context3D* context, int textureWidth, int textureHeight) override;
     void setInputTexture(const gpu::TexturePtr& texture) override;
-    void setAntiAlias(int value) override;
-    void setEnableDepthAndStencil(bool value) override;
     void process(const gpu::IndexBufferPtr& indices,
                  const gpu::TexturePtr& sourceTexture = nullptr) override;
-    void dispose() override;
     IFxProcessorPtr clone() const override;
     std::string toString() const override { return "HDR Filter"; }
 
   private:
     std::shared_ptr<FxGaussianBlur> _blur;
-    FxInnerPasses _inner;
     double _saturation = 0;
     // 0.2125, 0.7154, 0.0721, 1; saturation, 0.5, 0, 0.
     std::array<float, 8> _params{0.2125f, 0.7154f, 0.0721f, 1.0f, 0.0f, 0.5f, 0.0f, 0.0f};

@@ -2,18 +2,12 @@
 
 #include <cmath>
 
-#include "gpu/image/effects/FxCompositeDraw.h"
+#include "gpu/image/effects/FxDraw.h"
 #include "gpu/image/filters/FxGaussianBlur.h"
 
 namespace {
 
-const char* const TONE_PROGRAM = R"(#version 300 es
-precision highp float;
-uniform sampler2D fs0;
-uniform vec4 fc[3];
-in vec2 uv;
-out vec4 color;
-void main() {
+const std::string TONE_PROGRAM = FxFilter::fragmentProgram("uniform vec4 fc[3];", R"(
     vec4 c = texture(fs0, uv);
     vec3 x = c.rgb + (1.0 - c.rgb) * fc[0].x;
     x = min((x - fc[0].z) * fc[0].y + fc[0].z, 1.0);
@@ -22,46 +16,33 @@ void main() {
     float l = dot(x, fc[2].yzw);
     x = (x - l) * fc[2].x + l;
     color = vec4(x, c.a);
-}
-)";
+)");
 
 // Slot 0 holds the toned image P, slot 1 its blur.
-const char* const OVERLAY_PROGRAM = R"(#version 300 es
-precision highp float;
-uniform sampler2D fs0;
-uniform sampler2D fs1;
-uniform vec4 fc[2];
-in vec2 uv;
-out vec4 color;
-void main() {
+const std::string OVERLAY_PROGRAM =
+    FxFilter::fragmentProgram("uniform sampler2D fs1;\nuniform vec4 fc[2];", R"(
     vec4 p = texture(fs0, uv);
     vec3 bl = texture(fs1, uv).rgb;
     vec3 screen = 1.0 - 2.0 * (1.0 - bl) * (1.0 - p.rgb);
     vec3 multiply = 2.0 * bl * p.rgb;
     vec3 ov = mix(multiply, screen, step(fc[1].w, p.rgb));
     color = vec4(ov * fc[0].rgb, p.a);
-}
-)";
+)");
 
 }  // namespace
 
-FxSaharaEffect::FxSaharaEffect() : _blur(std::make_shared<FxGaussianBlur>(1, 4)) {
+FxSaharaEffect::FxSaharaEffect() : _blur(addInnerPass(std::make_shared<FxGaussianBlur>(1, 4))) {
     _fragmentShader = TONE_PROGRAM;
     _fragmentShader2 = OVERLAY_PROGRAM;
     // Contrast factor tan(1.1 * pi / 4), a slope of 49.5 degrees.
     const double k = std::tan(1.1 * M_PI / 4.0);
-    _toneParams = {0.225f,  float(k),
-                   0.5f,    1.0f,
-                   0.8431f, float(40.0 / 255.0),
-                   0.8823f, float(30.0 / 255.0),
-                   0.65f,   0.2125f,
-                   0.7154f, 0.0721f};
+    // One register of four a row.
+    // clang-format off
+    _toneParams = {0.225f, float(k), 0.5f, 1.0f,
+                   0.8431f, float(40.0 / 255.0), 0.8823f, float(30.0 / 255.0),
+                   0.65f, 0.2125f, 0.7154f, 0.0721f};
+    // clang-format on
     _overlayParams = {1.0f, float(227.0 / 255.0), float(187.0 / 255.0), 1.0f, 0, 0, 0, 0.5f};
-}
-
-void FxSaharaEffect::setup(gpu::Context3D* context, int textureWidth, int textureHeight) {
-    FxTwoPassFilter::setup(context, textureWidth, textureHeight);
-    _blur->setup(context, textureWidth, textureHeight);
 }
 
 void FxSaharaEffect::setInputTexture(const gpu::TexturePtr& texture) {
@@ -70,35 +51,18 @@ void FxSaharaEffect::setInputTexture(const gpu::TexturePtr& texture) {
     _blurTexture = _blur->outputTexture();
 }
 
-void FxSaharaEffect::setAntiAlias(int value) {
-    FxTwoPassFilter::setAntiAlias(value);
-    _blur->setAntiAlias(value);
-}
-
-void FxSaharaEffect::setEnableDepthAndStencil(bool value) {
-    FxTwoPassFilter::setEnableDepthAndStencil(value);
-    _blur->setEnableDepthAndStencil(value);
-}
-
 void FxSaharaEffect::process(const gpu::IndexBufferPtr& indices,
                              const gpu::TexturePtr& sourceTexture) {
     gpu::Context3D& ctx = context("FxSaharaEffect::process");
     ctx.setRenderToTexture(_secondPassTexture, _enableDepthAndStencil, _antiAlias, 0);
     ctx.clear(0, 0, 0, 1);
     fxdraw::useProgram(ctx, _program, _toneParams);
-    ctx.setTextureAt(0, sourceTexture ? sourceTexture : _inputTexture);
+    ctx.setTextureAt(0, inputOr(sourceTexture, _inputTexture));
     ctx.drawTriangles(indices, 0, 2);
 
     _blur->process(indices, _secondPassTexture);
 
-    fxdraw::drawCombined(
-        ctx, {_outputTexture, _enableDepthAndStencil, _antiAlias, _secondPassTexture, _blurTexture},
-        _secondPassProgram, _overlayParams, indices);
-}
-
-void FxSaharaEffect::dispose() {
-    FxTwoPassFilter::dispose();
-    _blur->dispose();
+    drawFinal(indices, _secondPassTexture, _blurTexture, _overlayParams, _secondPassProgram);
 }
 
 IFxProcessorPtr FxSaharaEffect::clone() const {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "gpu/image/FxTwoPassFilter.h"
+#include "gpu/image/effects/FxComposite.h"
 
 class FxGaussianBlur;
 
@@ -11,17 +12,13 @@ class FxGaussianBlur;
 // contrast, red and blue raised, saturation reduced) into the second-pass
 // texture P; the inner blur softens P; pass 2 lays the blur over P in overlay
 // fashion and tints the result warm.
-class FxSaharaEffect final : public FxTwoPassFilter {
+class FxSaharaEffect final : public FxComposite<FxTwoPassFilter> {
   public:
     FxSaharaEffect();
 
-    void setup(gpu::Context3D* context, int textureWidth, int textureHeight) override;
     void setInputTexture(const gpu::TexturePtr& texture) override;
-    void setAntiAlias(int value) override;
-    void setEnableDepthAndStencil(bool value) override;
     void process(const gpu::IndexBufferPtr& indices,
                  const gpu::TexturePtr& sourceTexture = nullptr) override;
-    void dispose() override;
     IFxProcessorPtr clone() const override;
     std::string toString() const override { return "Sahara Filter"; }
 

@@ -1,18 +1,11 @@
 #include "gpu/image/effects/FxTiltShiftEffect.h"
 
-#include "gpu/image/effects/FxCompositeDraw.h"
 #include "gpu/image/filters/FxGaussianBlur.h"
 
 namespace {
 
-const char* const PROGRAM = R"(#version 300 es
-precision highp float;
-uniform sampler2D fs0;
-uniform sampler2D fs1;
-uniform vec4 fc[2];
-in vec2 uv;
-out vec4 color;
-void main() {
+const std::string PROGRAM =
+    FxFilter::fragmentProgram("uniform sampler2D fs1;\nuniform vec4 fc[2];", R"(
     vec4 b = texture(fs0, uv);
     vec4 o = texture(fs1, uv);
     float two = fc[1].y;
@@ -23,8 +16,7 @@ void main() {
     float s2 = c * c * (three - two * c);
     float w = (fc[1].x - s1) + s2;
     color = o + (b - o) * w;
-}
-)";
+)");
 
 }  // namespace
 
@@ -35,7 +27,7 @@ FxTiltShiftEffect::FxTiltShiftEffect(double blurRadius, double topFocusLevel,
       _topFocusLevel(topFocusLevel),
       _bottomFocusLevel(bottomFocusLevel),
       _focusFallOffRate(focusFallOffRate) {
-    _inner.add(_blur);
+    addInnerPass(_blur);
     _fragmentShader = PROGRAM;
     updateFocus();
 }
@@ -68,11 +60,6 @@ void FxTiltShiftEffect::updateFocus() {
     _params[3] = float(1.0 / _focusFallOffRate);
 }
 
-void FxTiltShiftEffect::setup(gpu::Context3D* context, int textureWidth, int textureHeight) {
-    FxFilter::setup(context, textureWidth, textureHeight);
-    _inner.setup(context, textureWidth, textureHeight);
-}
-
 void FxTiltShiftEffect::setInputTexture(const gpu::TexturePtr& texture) {
     _inputTexture = texture;
     _blur->setInputTexture(texture);
@@ -80,29 +67,10 @@ void FxTiltShiftEffect::setInputTexture(const gpu::TexturePtr& texture) {
     _texture1 = texture;
 }
 
-void FxTiltShiftEffect::setAntiAlias(int value) {
-    FxFilter::setAntiAlias(value);
-    _inner.setAntiAlias(value);
-}
-
-void FxTiltShiftEffect::setEnableDepthAndStencil(bool value) {
-    FxFilter::setEnableDepthAndStencil(value);
-    _inner.setEnableDepthAndStencil(value);
-}
-
 void FxTiltShiftEffect::process(const gpu::IndexBufferPtr& indices,
                                 const gpu::TexturePtr& sourceTexture) {
-    gpu::Context3D& ctx = context("FxTiltShiftEffect::process");
     _blur->process(indices, sourceTexture);
-    fxdraw::drawCombined(ctx,
-                         {_outputTexture, _enableDepthAndStencil, _antiAlias, _texture0,
-                          sourceTexture ? sourceTexture : _texture1},
-                         _program, _params, indices);
-}
-
-void FxTiltShiftEffect::dispose() {
-    FxFilter::dispose();
-    _inner.dispose();
+    drawFinal(indices, _texture0, inputOr(sourceTexture, _texture1), _params);
 }
 
 IFxProcessorPtr FxTiltShiftEffect::clone() const {

@@ -4,14 +4,14 @@
 #include <memory>
 
 #include "gpu/image/FxFilter.h"
-#include "gpu/image/effects/FxInnerPasses.h"
+#include "gpu/image/effects/FxComposite.h"
 
 class FxGaussianBlur;
 
 // Miniature look: a horizontal band from topFocusLevel to bottomFocusLevel
 // (vertical texture coordinates of the pipeline texture) stays sharp, and the
 // blur fades in over focusFallOffRate above and below it.
-class FxTiltShiftEffect final : public FxFilter {
+class FxTiltShiftEffect final : public FxComposite<FxFilter> {
   public:
     explicit FxTiltShiftEffect(double blurRadius = 2, double topFocusLevel = 0.4,
                                double bottomFocusLevel = 0.6, double focusFallOffRate = 0.2);
@@ -25,13 +25,9 @@ class FxTiltShiftEffect final : public FxFilter {
     double focusFallOffRate() const { return _focusFallOffRate; }
     void setFocusFallOffRate(double value);
 
-    void setup(gpu::Context3D* context, int textureWidth, int textureHeight) override;
     void setInputTexture(const gpu::TexturePtr& texture) override;
-    void setAntiAlias(int value) override;
-    void setEnableDepthAndStencil(bool value) override;
     void process(const gpu::IndexBufferPtr& indices,
                  const gpu::TexturePtr& sourceTexture = nullptr) override;
-    void dispose() override;
     IFxProcessorPtr clone() const override;
     std::string toString() const override { return "Tilt-Shift Effect"; }
 
@@ -39,7 +35,6 @@ class FxTiltShiftEffect final : public FxFilter {
     void updateFocus();
 
     std::shared_ptr<FxGaussianBlur> _blur;
-    FxInnerPasses _inner;
     double _blurRadius;
     double _topFocusLevel;
     double _bottomFocusLevel;

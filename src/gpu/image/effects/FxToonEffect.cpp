@@ -1,6 +1,5 @@
 #include "gpu/image/effects/FxToonEffect.h"
 
-#include "gpu/image/effects/FxCompositeDraw.h"
 #include "gpu/image/filters/FxGaussianBlur.h"
 #include "gpu/image/filters/FxSobelEdges.h"
 
@@ -8,14 +7,8 @@ namespace {
 
 // A level count of 0 or less would divide by zero; such a count leaves the
 // blurred colour unstepped.
-const char* const PROGRAM = R"(#version 300 es
-precision highp float;
-uniform sampler2D fs0;
-uniform sampler2D fs1;
-uniform vec4 fc[3];
-in vec2 uv;
-out vec4 color;
-void main() {
+const std::string PROGRAM =
+    FxFilter::fragmentProgram("uniform sampler2D fs1;\nuniform vec4 fc[3];", R"(
     vec4 e = texture(fs0, uv);
     vec4 b = texture(fs1, uv);
     float levels = fc[2].x;
@@ -29,8 +22,7 @@ void main() {
     float g = dot(q, fc[0].rgb);
     q = g * fc[1].z + q * fc[1].w;
     color = vec4((1.0 - e.rgb) * q, e.a);
-}
-)";
+)");
 
 }  // namespace
 
@@ -40,8 +32,8 @@ FxToonEffect::FxToonEffect(double blurSize, double quantizationLevels, double ed
       _edges(std::make_shared<FxSobelEdges>(edgesThreshold)),
       _blurSize(blurSize),
       _edgesThreshold(edgesThreshold) {
-    _inner.add(_blur);
-    _inner.add(_edges);
+    addInnerPass(_blur);
+    addInnerPass(_edges);
     _fragmentShader = PROGRAM;
     setQuantizationLevels(quantizationLevels);
     setBrightness(brightness);
@@ -80,11 +72,6 @@ void FxToonEffect::setGrayscale(double value) {
     _params[7] = float(1.0 - value);
 }
 
-void FxToonEffect::setup(gpu::Context3D* context, int textureWidth, int textureHeight) {
-    FxFilter::setup(context, textureWidth, textureHeight);
-    _inner.setup(context, textureWidth, textureHeight);
-}
-
 void FxToonEffect::setInputTexture(const gpu::TexturePtr& texture) {
     _inputTexture = texture;
     _blur->setInputTexture(texture);
@@ -93,29 +80,11 @@ void FxToonEffect::setInputTexture(const gpu::TexturePtr& texture) {
     _texture1 = _blur->outputTexture();
 }
 
-void FxToonEffect::setAntiAlias(int value) {
-    FxFilter::setAntiAlias(value);
-    _inner.setAntiAlias(value);
-}
-
-void FxToonEffect::setEnableDepthAndStencil(bool value) {
-    FxFilter::setEnableDepthAndStencil(value);
-    _inner.setEnableDepthAndStencil(value);
-}
-
 void FxToonEffect::process(const gpu::IndexBufferPtr& indices,
                            const gpu::TexturePtr& sourceTexture) {
-    gpu::Context3D& ctx = context("FxToonEffect::process");
     _blur->process(indices, sourceTexture);
     _edges->process(indices, sourceTexture);
-    fxdraw::drawCombined(ctx,
-                         {_outputTexture, _enableDepthAndStencil, _antiAlias, _texture0, _texture1},
-                         _program, _params, indices);
-}
-
-void FxToonEffect::dispose() {
-    FxFilter::dispose();
-    _inner.dispose();
+    drawFinal(indices, _texture0, _texture1, _params);
 }
 
 IFxProcessorPtr FxToonEffect::clone() const {

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "gpu/image/FxFilter.h"
-#include "gpu/image/effects/FxInnerPasses.h"
+#include "gpu/image/effects/FxComposite.h"
 
 class FxGaussianBlur;
 class FxSobelEdges;
@@ -12,7 +12,7 @@ class FxSobelEdges;
 // Cartoon look: the blurred image posterised into flat steps, brightened,
 // contrasted, partly greyed, and outlined in black where the edge map of the
 // input is bright. Owns the blur and the edge map of its input.
-class FxToonEffect final : public FxFilter {
+class FxToonEffect final : public FxComposite<FxFilter> {
   public:
     explicit FxToonEffect(double blurSize = 1, double quantizationLevels = 10,
                           double edgesThreshold = 0.2, double brightness = 0.13,
@@ -31,20 +31,15 @@ class FxToonEffect final : public FxFilter {
     double grayscale() const { return _grayscale; }
     void setGrayscale(double value);
 
-    void setup(gpu::Context3D* context, int textureWidth, int textureHeight) override;
     void setInputTexture(const gpu::TexturePtr& texture) override;
-    void setAntiAlias(int value) override;
-    void setEnableDepthAndStencil(bool value) override;
     void process(const gpu::IndexBufferPtr& indices,
                  const gpu::TexturePtr& sourceTexture = nullptr) override;
-    void dispose() override;
     IFxProcessorPtr clone() const override;
     std::string toString() const override { return "Toon Effect"; }
 
   private:
     std::shared_ptr<FxGaussianBlur> _blur;
     std::shared_ptr<FxSobelEdges> _edges;
-    FxInnerPasses _inner;
     double _blurSize;
     double _quantizationLevels = 0;
     double _edgesThreshold;

@@ -1,21 +1,14 @@
 #include "gpu/image/filters/FxBrightPass.h"
 
-#include "gpu/image/effects/FxCompositeDraw.h"
+#include "gpu/image/effects/FxDraw.h"
 
 namespace {
 
-const char* const PROGRAM = R"(#version 300 es
-precision highp float;
-uniform sampler2D fs0;
-uniform vec4 fc[1];
-in vec2 uv;
-out vec4 color;
-void main() {
+const std::string PROGRAM = FxFilter::fragmentProgram("uniform vec4 fc[1];", R"(
     vec4 c = texture(fs0, uv);
     c.rgb = (c.rgb - fc[0].x) * fc[0].y;
     color = clamp(c, 0.0, 1.0);
-}
-)";
+)");
 
 }  // namespace
 

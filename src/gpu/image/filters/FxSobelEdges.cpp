@@ -1,28 +1,17 @@
 #include "gpu/image/filters/FxSobelEdges.h"
 
+#include "gpu/image/effects/FxDraw.h"
+
 namespace {
 
-const char* const GREY_PROGRAM = R"(#version 300 es
-precision highp float;
-uniform sampler2D fs0;
-uniform vec4 fc[1];
-in vec2 uv;
-out vec4 color;
-void main() {
+const std::string GREY_PROGRAM = FxFilter::fragmentProgram("uniform vec4 fc[1];", R"(
     vec4 c = texture(fs0, uv);
     float l = dot(c.rgb, fc[0].rgb);
     color = vec4(l, l, l, c.a);
-}
-)";
+)");
 
 // The centre is not read; its alpha comes from the last neighbour, (1, 1).
-const char* const EDGE_PROGRAM = R"(#version 300 es
-precision highp float;
-uniform sampler2D fs0;
-uniform vec4 fc[3];
-in vec2 uv;
-out vec4 color;
-void main() {
+const std::string EDGE_PROGRAM = FxFilter::fragmentProgram("uniform vec4 fc[3];", R"(
     vec2 right = fc[0].xy;
     vec2 down = fc[0].zw;
     vec2 downRight = fc[1].xy;
@@ -41,8 +30,7 @@ void main() {
     float gx = tr + two * r + br - tl - two * l - bl;
     float e = (sqrt(gx * gx + gy * gy) - fc[2].y) * fc[2].z;
     color = vec4(e, e, e, brSample.a);
-}
-)";
+)");
 
 }  // namespace
 
@@ -67,15 +55,12 @@ void FxSobelEdges::setup(gpu::Context3D* context, int textureWidth, int textureH
 }
 
 void FxSobelEdges::activate() {
-    gpu::Context3D& ctx = context("FxSobelEdges::activate");
-    ctx.setProgram(_program);
-    ctx.setProgramConstants(gpu::Context3D::ProgramType::Fragment, 0, _greyWeights);
+    fxdraw::useProgram(context("FxSobelEdges::activate"), _program, _greyWeights);
 }
 
 void FxSobelEdges::activateSecondPass() {
-    gpu::Context3D& ctx = context("FxSobelEdges::activateSecondPass");
-    ctx.setProgram(_secondPassProgram);
-    ctx.setProgramConstants(gpu::Context3D::ProgramType::Fragment, 0, _edgeParams);
+    fxdraw::useProgram(context("FxSobelEdges::activateSecondPass"), _secondPassProgram,
+                       _edgeParams);
 }
 
 IFxProcessorPtr FxSobelEdges::clone() const {

@@ -4,14 +4,14 @@
 #include <memory>
 
 #include "gpu/image/FxFilter.h"
-#include "gpu/image/effects/FxInnerPasses.h"
+#include "gpu/image/effects/FxComposite.h"
 
 class FxGaussianBlur;
 
 // Sharpening: each pixel moves away from its blurred neighbourhood by
 // `intensity` times their difference, rgb = O + (O - B) * intensity.
 // Owns the blur of its input.
-class FxUnsharpMask : public FxFilter {
+class FxUnsharpMask : public FxComposite<FxFilter> {
   public:
     explicit FxUnsharpMask(double blurSize = 1, double intensity = 0.2);
 
@@ -20,19 +20,14 @@ class FxUnsharpMask : public FxFilter {
     double blurSize() const;
     void setBlurSize(double value);
 
-    void setup(gpu::Context3D* context, int textureWidth, int textureHeight) override;
     void setInputTexture(const gpu::TexturePtr& texture) override;
-    void setAntiAlias(int value) override;
-    void setEnableDepthAndStencil(bool value) override;
     void process(const gpu::IndexBufferPtr& indices,
                  const gpu::TexturePtr& sourceTexture = nullptr) override;
-    void dispose() override;
     IFxProcessorPtr clone() const override;
     std::string toString() const override { return "Unsharp Mask Filter"; }
 
   private:
     std::shared_ptr<FxGaussianBlur> _blur;
-    FxInnerPasses _inner;
     double _intensity = 0;
     // intensity, 0, 0, 0.
     std::array<float, 4> _params{};

@@ -1,23 +1,16 @@
 #include "gpu/image/filters/FxVignette.h"
 
-#include "gpu/image/effects/FxCompositeDraw.h"
+#include "gpu/image/effects/FxDraw.h"
 
 namespace {
 
-const char* const PROGRAM = R"(#version 300 es
-precision highp float;
-uniform sampler2D fs0;
-uniform vec4 fc[2];
-in vec2 uv;
-out vec4 color;
-void main() {
+const std::string PROGRAM = FxFilter::fragmentProgram("uniform vec4 fc[2];", R"(
     vec4 c = texture(fs0, uv);
     float d = distance(uv, fc[0].zw);
     float s = clamp((d - fc[0].y) * fc[1].x, 0.0, 1.0);
     float f = s * s * (fc[1].z - fc[1].y * s);
     color = vec4(c.rgb * f, c.a);
-}
-)";
+)");
 
 }  // namespace
 

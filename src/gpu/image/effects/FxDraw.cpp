@@ -1,4 +1,4 @@
-#include "gpu/image/effects/FxCompositeDraw.h"
+#include "gpu/image/effects/FxDraw.h"
 
 namespace fxdraw {
 

@@ -1,0 +1,201 @@
+// The effect table and the composite pattern: wiring, re-use, clones and
+// disposal, on a real photo.
+
+#include <QImage>
+#include <functional>
+#include <string>
+
+#include "EffectRender.h"
+#include "ext/FxProcessors.h"
+#include "gpu/image/FxPipeline.h"
+#include "gpu/image/effects/FxAnselEffect.h"
+#include "gpu/image/effects/FxBloomEffect.h"
+#include "gpu/image/effects/FxGeorgiaEffect.h"
+#include "gpu/image/effects/FxHDREffect.h"
+#include "gpu/image/effects/FxSaharaEffect.h"
+#include "gpu/image/effects/FxTiltShiftEffect.h"
+#include "gpu/image/effects/FxToonEffect.h"
+#include "gpu/image/filters/FxBrightPass.h"
+#include "gpu/image/filters/FxSobelEdges.h"
+#include "gpu/image/filters/FxUnsharpMask.h"
+#include "gpu/image/filters/FxVignette.h"
+#include "support/GpuTestContext.h"
+#include "support/ImageCheck.h"
+#include "support/TestPaths.h"
+
+namespace {
+
+raster::BitmapData photo() {
+    const QImage image(QString::fromStdString(testing_support::fixture("chelsea.png").string()));
+    EXPECT_FALSE(image.isNull());
+    return raster::BitmapData(image, false);
+}
+
+// Largest channel difference of two pictures of one size, in levels of 255.
+int maxDifference(const raster::BitmapData& a, const raster::BitmapData& b) {
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            worst = std::max(
+                worst, testing_support::channelDistance(a.getPixel32(x, y), b.getPixel32(x, y)));
+        }
+    }
+    return worst;
+}
+
+// One pipeline over the photo, as the editor keeps it.
+struct PhotoPipeline {
+    gpu::Context3D* ctx;
+    raster::BitmapData picture = photo();
+    FxPipeline pipeline;
+
+    explicit PhotoPipeline(gpu::Context3D* context) : ctx(context) {
+        pipeline.init(ctx, 0, false, picture.width(), picture.height(), picture.width(),
+                      picture.height());
+    }
+    raster::BitmapData render(const IFxProcessorPtr& chain) {
+        ctx->configureBackBuffer(picture.width(), picture.height(), 0, false);
+        pipeline.uploadBitmap(picture);
+        pipeline.addProcessor(chain);
+        ctx->clear(0, 0, 0, 1);
+        raster::BitmapData out(picture.width(), picture.height(), false, 0xFF000000);
+        pipeline.renderToBitmapData(out);
+        pipeline.removeAllProcessors();
+        return out;
+    }
+};
+
+// --- the effect table ---------------------------------------------------------
+
+TEST(FxProcessors, HandsOutTheSameChainEveryTime) {
+    FxProcessors table;
+    EXPECT_EQ(table.getImgProc(2), table.getImgProc(2));
+    EXPECT_NE(table.getImgProc(2), table.getImgProc(3));
+}
+
+TEST(FxProcessors, RefusesIdsOutsideTheTable) {
+    FxProcessors table;
+    for (const int id : {-1, 7}) {
+        SCOPED_TRACE(id);
+        EXPECT_THROW(table.getImgProc(id), std::out_of_range);
+    }
+}
+
+TEST(FxProcessors, DisposingATableNeverAddedRaisesNothing) {
+    FxProcessors table;
+    EXPECT_NO_THROW(table.dispose());
+    EXPECT_NO_THROW(table.dispose());
+}
+
+TEST(FxProcessors, DisposingAfterThePipelineDisposedTheChainRaisesNothing) {
+    REQUIRE_GPU_CONTEXT(ctx);
+    FxProcessors table;
+    PhotoPipeline run(ctx);
+    run.render(table.getImgProc(0));
+    // The export's order: render, pipeline disposed with the chain still in
+    // it, then the table.
+    run.pipeline.addProcessor(table.getImgProc(4));
+    run.pipeline.dispose();
+    run.pipeline.removeAllProcessors();
+    EXPECT_NO_THROW(table.dispose());
+}
+
+class EffectChain : public testing::TestWithParam<int> {};
+
+TEST_P(EffectChain, ChangesThePhotoAndGivesTheSamePictureWhenAddedAgain) {
+    REQUIRE_GPU_CONTEXT(ctx);
+    FxProcessors table;
+    PhotoPipeline run(ctx);
+    const raster::BitmapData first = run.render(table.getImgProc(GetParam()));
+    const raster::BitmapData second = run.render(table.getImgProc(GetParam()));
+    EXPECT_EQ(maxDifference(first, second), 0);
+    EXPECT_GT(maxDifference(first, run.picture), 20);
+    run.pipeline.dispose();
+    table.dispose();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EffectChain, testing::Range(0, FxProcessors::EFFECT_COUNT),
+                         [](const auto& info) { return "Effect" + std::to_string(info.param); });
+
+// --- every processor of this package, with parameters away from defaults ----
+
+struct ProcessorCase {
+    std::string name;
+    std::function<IFxProcessorPtr()> make;
+};
+
+std::ostream& operator<<(std::ostream& out, const ProcessorCase& c) {
+    return out << c.name;
+}
+
+const ProcessorCase PROCESSORS[] = {
+    {"SobelEdges", [] { return std::make_shared<FxSobelEdges>(0.3); }},
+    {"Vignette", [] { return std::make_shared<FxVignette>(0.2, 0.6); }},
+    {"BrightPass", [] { return std::make_shared<FxBrightPass>(0.4); }},
+    {"UnsharpMask", [] { return std::make_shared<FxUnsharpMask>(2, 0.8); }},
+    {"Ansel", [] { return std::make_shared<FxAnselEffect>(); }},
+    {"Georgia", [] { return std::make_shared<FxGeorgiaEffect>(); }},
+    {"HDR", [] { return std::make_shared<FxHDREffect>(1.6, 3); }},
+    {"Toon", [] { return std::make_shared<FxToonEffect>(1.5, 6, 0.25, 0.05, 0.4, 0.5); }},
+    {"Sahara", [] { return std::make_shared<FxSaharaEffect>(); }},
+    {"Bloom",
+     [] {
+         auto bloom = std::make_shared<FxBloomEffect>(FxBloomEffect::PRESET_SATURATED, 2);
+         bloom->setBloomIntensity(1.7);
+         bloom->setBlurRadius(3);
+         return bloom;
+     }},
+    {"TiltShift", [] { return std::make_shared<FxTiltShiftEffect>(3, 0.3, 0.7, 0.15); }},
+};
+
+class Processor : public testing::TestWithParam<ProcessorCase> {};
+
+TEST_P(Processor, CloneRendersTheSamePicture) {
+    REQUIRE_GPU_CONTEXT(ctx);
+    const IFxProcessorPtr original = GetParam().make();
+    const IFxProcessorPtr copy = original->clone();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, original);
+    EXPECT_EQ(copy->toString(), original->toString());
+    PhotoPipeline run(ctx);
+    EXPECT_EQ(maxDifference(run.render(original), run.render(copy)), 0);
+    run.pipeline.dispose();
+}
+
+TEST_P(Processor, ReportsTheTextureItReads) {
+    REQUIRE_GPU_CONTEXT(ctx);
+    const IFxProcessorPtr processor = GetParam().make();
+    PhotoPipeline run(ctx);
+    run.pipeline.addProcessor(processor);
+    EXPECT_EQ(processor->inputTexture(), run.pipeline.gpuTexture());
+    EXPECT_NE(processor->outputTexture(), nullptr);
+    run.pipeline.removeAllProcessors();
+    run.pipeline.dispose();
+}
+
+TEST_P(Processor, FollowsANewSizeAfterItsInputIsSetAgain) {
+    // Set up at one size, then at another: inner passes and texture slots
+    // must follow the new textures, or the picture comes out of the old ones.
+    REQUIRE_GPU_CONTEXT(ctx);
+    const IFxProcessorPtr processor = GetParam().make();
+    const auto small = fxtest::pattern(32, 32, [](int x, int y) { return (x / 4 + y / 4) % 2; });
+    const auto large = fxtest::pattern(128, 64, [](int x, int y) { return (x / 8 + y / 3) % 2; });
+    fxtest::render(processor, small);
+    const raster::BitmapData reused = fxtest::render(processor, large);
+    const raster::BitmapData fresh = fxtest::render(GetParam().make(), large);
+    EXPECT_EQ(maxDifference(reused, fresh), 0);
+}
+
+TEST_P(Processor, DisposeTwiceRaisesNothing) {
+    REQUIRE_GPU_CONTEXT(ctx);
+    const IFxProcessorPtr processor = GetParam().make();
+    fxtest::render(processor, fxtest::flat(16, 16));
+    EXPECT_NO_THROW(processor->dispose());
+    EXPECT_NO_THROW(processor->dispose());
+    EXPECT_EQ(processor->outputTexture(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Package, Processor, testing::ValuesIn(PROCESSORS),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace

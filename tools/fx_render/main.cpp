@@ -1,0 +1,79 @@
+// Renders the seven effect chains of the effect table over one photo into
+// PNG files, for looking at the effects and for making effect thumbnails.
+//
+//   fx_render [photo [output folder]]
+//
+// Writes effect_<id>.png (ids 0 to 6) into the output folder (default: the
+// current folder). Needs a display for the GPU context (xvfb-run works).
+
+#include <QImage>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "ext/FxProcessors.h"
+#include "gpu/Context3D.h"
+#include "gpu/image/FxPipeline.h"
+#include "raster/BitmapData.h"
+
+namespace {
+
+const char* const DEFAULT_PHOTO = "/work/shared/fixtures/photos/chelsea.png";
+
+std::unique_ptr<gpu::Context3D> createContext() {
+    std::string failure;
+    for (const gpu::FeatureLevel level : gpu::ALL_FEATURE_LEVELS) {
+        try {
+            return gpu::Context3D::create(level);
+        } catch (const gpu::GpuError& error) {
+            failure = error.what();
+        }
+    }
+    throw gpu::GpuError(failure);
+}
+
+int run(const std::string& photoPath, const std::filesystem::path& outDir) {
+    QImage decoded(QString::fromStdString(photoPath));
+    if (decoded.isNull()) {
+        std::cerr << "fx_render: cannot read the photo " << photoPath << "\n";
+        return 1;
+    }
+    const raster::BitmapData photo(decoded, false);
+    const int width = photo.width(), height = photo.height();
+    std::filesystem::create_directories(outDir);
+
+    auto context = createContext();
+    context->configureBackBuffer(width, height, 0, false);
+    FxPipeline pipeline;
+    pipeline.init(context.get(), 0, false, width, height, width, height);
+    FxProcessors effects;
+    for (int id = 0; id < FxProcessors::EFFECT_COUNT; ++id) {
+        pipeline.uploadBitmap(photo);
+        pipeline.addProcessor(effects.getImgProc(id));
+        context->clear(0, 0, 0, 1);
+        raster::BitmapData result(width, height, false, 0xFF000000);
+        pipeline.renderToBitmapData(result);
+        pipeline.removeAllProcessors();
+        const std::filesystem::path file = outDir / ("effect_" + std::to_string(id) + ".png");
+        if (!result.image().save(QString::fromStdString(file.string()))) {
+            std::cerr << "fx_render: cannot write " << file << "\n";
+            return 1;
+        }
+        std::cout << file.string() << "\n";
+    }
+    pipeline.dispose();
+    pipeline.removeAllProcessors();
+    effects.dispose();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc > 1 ? argv[1] : DEFAULT_PHOTO, argc > 2 ? argv[2] : ".");
+    } catch (const std::exception& error) {
+        std::cerr << "fx_render: " << error.what() << "\n";
+        return 1;
+    }
+}
