@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QImage>
+#include <QPainter>
+#include <QPointF>
+#include <QSizeF>
+
+// The branded backgrounds shared by the start-up pictures, the loading cover
+// and the menu: the stage gradient, the face emblem and the wordmark.
+namespace artwork {
+
+// The emblem: `face` in a glowing pale disc of `radius` about `centre`.
+void drawEmblem(QPainter& p, QPointF centre, double radius, const QImage& face);
+
+// A full branded background of `size`; `unit` is the size of one point of
+// the 320 by 480 layout, emblemY and wordY the layout heights (in points) of
+// the emblem's and the wordmark's centres.
+void drawBrandScene(QPainter& p, QSizeF size, double unit, double emblemY, double wordY,
+                    const QImage& face);
+
+}  // namespace artwork

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// Packs named pictures into one power-of-two atlas picture and writes it with
+// its list of named regions (<TextureAtlas imagePath=...><SubTexture .../>).
+namespace artwork {
+
+struct AtlasRegion {
+    std::string name;
+    QImage image;
+};
+
+struct PlacedRegion {
+    std::string name;
+    int x, y, width, height;
+};
+
+struct AtlasLayout {
+    int width = 0, height = 0;
+    std::vector<PlacedRegion> regions;  // in the order given
+};
+
+// Shelf packing, tallest first, with `padding` transparent pixels between
+// regions; the atlas side lengths are powers of two no larger than maxSide,
+// the smallest area that holds everything. Throws std::runtime_error when
+// the pictures do not fit.
+AtlasLayout packAtlas(const std::vector<QSize>& sizes, const std::vector<std::string>& names,
+                      int padding, int maxSide);
+
+// Writes <name>.png and <name>.xml into `folder`.
+void writeAtlas(const std::filesystem::path& folder, const std::string& name,
+                const std::vector<AtlasRegion>& regions, int maxSide);
+
+// Saves a PNG without any varying metadata, so equal pictures give equal files.
+void savePng(const QImage& image, const std::filesystem::path& file);
+
+}  // namespace artwork

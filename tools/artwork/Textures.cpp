@@ -1,0 +1,381 @@
+#include "Textures.h"
+
+#include <QLinearGradient>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+#include "Brand.h"
+#include "EffectThumbnails.h"
+#include "Icons.h"
+#include "Palette.h"
+#include "PresetIcons.h"
+
+// Sizes in points (1x pixels; the 2x atlases hold every texture at twice the
+// pixel size). The layout rules that fix them, with W = 320 and H = 480:
+//
+//   texture                              size      why
+//   quorvel_menu_UI, bgpreloader,        320x480   stretched over the whole stage
+//   quorvel_info, quorvel_main
+//   btncamera, btngallery, btngalleryfb   80x96    x = 160 - 2w, 160 - w/2, 160 + w puts three
+//                                                  80-wide buttons at 0, 120, 240; y = 0.65 H
+//                                                  leaves 96 above the info button
+//   iconinfo                              32x32    at (160 + w/2, H - h - 20), under the row
+//   btnback                               60x32    the information scene puts it at
+//                                                  (160 - 30, H - 40): centred when 60 wide and
+//                                                  inside the stage when at most 40 high
+//   btnshare                              64x32    top right at (W - w - 10, 5), beside Back
+//   btnquorvel, btnsurprise, btnfilter    50x44    at W/2 - 1.3w - 5, W/2 - 0.4w and W/2 + 0.6w + 5
+//                                                  they do not overlap for w <= 50; y = H - h - 5
+//                                                  stays under the strips (bottom at H - 50) for
+//                                                  h <= 45, and the slider at y - 2h, 20 high,
+//                                                  stays above them for h >= 42
+//   Qvl_iph_1..13, filter_*               60x60    the strips' lists are 60 high, items fill it
+//   bgchoosedetect                       320x110   the detection panel across the stage bottom
+//   btntryharder, btnuquorvel,           100x60    three side by side across the panel at
+//   btnanotherphoto                                pw2/2 - 1.5w, pw2/2 - w/2, pw2/2 + w/2
+//   facenotfound                         240x160   a card centred on the stage
+//   loadstart, loadend                    24x24,   the busy row places them 32 apart; loadend
+//                                         28x28    is centred on loadstart's place
+//   background-inset-skin,               320x20    the slider's track, W wide and 20 high
+//   background-down-skin
+//   button-up-skin,                       28x28    the slider's thumb over the 20-high track
+//   button-selected-up-skin
+//   dir, twitter, facebook, mail         200x60    the share column at 0, 1.5h, 3h, 4.5h from
+//                                                  y = h ends at 390, above the stage bottom
+namespace artwork {
+
+namespace {
+
+const std::string BACKGROUNDS = "backgrounds";
+const std::string CONTROLS = "controls";
+
+void drawMenuBackground(QPainter& p, QSizeF size, const QImage& face) {
+    drawBrandScene(p, size, 1, 112, 200, face);
+    drawText(p, QRectF(0, 276, size.width(), 20), "Pick a photo to start", 12, true, palette::sky,
+             Qt::AlignCenter, true);
+}
+
+void drawCover(QPainter& p, QSizeF size) {
+    const QRectF area(QPointF(0, 0), size);
+    fillStageGradient(p, area);
+    drawBokeh(p, area, 19790301, 14, 1);
+    p.save();
+    p.setOpacity(0.35);
+    drawWordmark(p, QPointF(size.width() / 2, 452), 22);
+    p.restore();
+}
+
+void drawInfo(QPainter& p, QSizeF size) {
+    const QRectF area(QPointF(0, 0), size);
+    fillStageGradient(p, area);
+    drawBokeh(p, area, 20240501, 12, 1);
+    drawWordmark(p, QPointF(size.width() / 2, 48), 40);
+    drawText(p, QRectF(0, 76, size.width(), 16), "Version 2.0.8", 11, false, palette::sky);
+
+    const QRectF card(16, 104, size.width() - 32, 316);
+    p.save();
+    p.setPen(QPen(QColor(255, 255, 255, 50), 1));
+    p.setBrush(QColor(255, 255, 255, 20));
+    p.drawRoundedRect(card, 16, 16);
+    p.restore();
+    drawText(p, QRectF(card.left(), card.top() + 12, card.width(), 22), "How it works", 17, true,
+             palette::white);
+
+    const char* const steps[] = {
+        "Take a photo, or pick one from your gallery or your Facebook photos.",
+        "Quorvel finds every face in it and frames them.",
+        "Choose a caricature, tune its strength and add a photo effect.",
+        "Save the picture to your albums or share it with your friends.",
+    };
+    const icons::Icon stepIcons[] = {icons::camera, icons::face, icons::effects, icons::share};
+    for (int i = 0; i < 4; ++i) {
+        const double top = card.top() + 50 + i * 64;
+        const QPointF badge(card.left() + 30, top + 22);
+        p.save();
+        p.setPen(Qt::NoPen);
+        p.setBrush(palette::orange);
+        p.drawEllipse(badge, 17, 17);
+        p.restore();
+        icons::draw(p, stepIcons[i], QRectF(badge.x() - 10, badge.y() - 10, 20, 20),
+                    palette::white);
+        drawText(p, QRectF(card.left() + 58, top, card.width() - 70, 46), steps[i], 13, false,
+                 palette::white, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap);
+    }
+}
+
+void drawEditorBackground(QPainter& p, QSizeF size) {
+    const QRectF area(QPointF(0, 0), size);
+    fillStageGradient(p, area);
+    drawBokeh(p, area, 20111111, 10, 1);
+    p.save();
+    p.setPen(Qt::NoPen);
+    // Top bar behind Back and Share, and the control deck under the picture.
+    p.setBrush(QColor(0x0A, 0x15, 0x2B, 150));
+    p.drawRect(QRectF(0, 0, size.width(), 42));
+    QPainterPath deck;
+    deck.addRoundedRect(QRectF(0, 362, size.width(), 140), 18, 18);
+    p.drawPath(deck);
+    p.setBrush(QColor(0x87, 0xD1, 0xFF, 80));
+    p.drawRect(QRectF(0, 42, size.width(), 1));
+    p.restore();
+    p.save();
+    p.setOpacity(0.9);
+    drawWordmark(p, QPointF(size.width() / 2, 20), 20);
+    p.restore();
+}
+
+void drawFaceNotFound(QPainter& p, QSizeF size) {
+    const QRectF card(4, 3, size.width() - 8, size.height() - 9);
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 70));
+    p.drawRoundedRect(card.translated(0, 3), 18, 18);
+    p.setBrush(palette::white);
+    p.drawRoundedRect(card, 18, 18);
+    p.restore();
+    icons::draw(p, icons::sadFace, QRectF(size.width() / 2 - 22, 20, 44, 44), palette::orange);
+    drawText(p, QRectF(card.left(), 72, card.width(), 24), "No face found", 18, true, palette::ink);
+    drawText(p, QRectF(card.left() + 16, 100, card.width() - 32, 40),
+             "Try a photo where the face is clear and looks at the camera.", 12, false,
+             palette::muted, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap);
+}
+
+void drawLoadStart(QPainter& p, QSizeF size) {
+    const QPointF c(size.width() / 2, size.height() / 2);
+    p.setPen(QPen(palette::sky, 2));
+    p.setBrush(QColor(0x87, 0xD1, 0xFF, 60));
+    p.drawEllipse(c, 8, 8);
+}
+
+void drawLoadEnd(QPainter& p, QSizeF size) {
+    const QPointF c(size.width() / 2, size.height() / 2);
+    p.setPen(Qt::NoPen);
+    QRadialGradient glow(c, 14);
+    glow.setColorAt(0.5, QColor(0xF5, 0xA5, 0x03, 110));
+    glow.setColorAt(1, QColor(0xF5, 0xA5, 0x03, 0));
+    p.setBrush(glow);
+    p.drawEllipse(c, 14, 14);
+    QRadialGradient ball(c - QPointF(3, 3), 12);
+    ball.setColorAt(0, QColor(0xFF, 0xD8, 0x7A));
+    ball.setColorAt(1, palette::orangeDeep);
+    p.setBrush(ball);
+    p.drawEllipse(c, 9, 9);
+}
+
+void drawDetectionPanel(QPainter& p, QSizeF size) {
+    QPainterPath panel;
+    panel.addRoundedRect(QRectF(0, 0, size.width(), size.height() + 20), 18, 18);
+    QLinearGradient g(QPointF(0, 0), QPointF(0, size.height()));
+    g.setColorAt(0, QColor(0x14, 0x27, 0x4A, 235));
+    g.setColorAt(1, QColor(0x0A, 0x15, 0x2B, 245));
+    p.save();
+    p.setClipRect(QRectF(QPointF(0, 0), size));
+    p.setPen(QPen(QColor(0x87, 0xD1, 0xFF, 110), 1));
+    p.setBrush(g);
+    p.drawPath(panel.translated(0, 0.5));
+    p.restore();
+    drawText(p, QRectF(0, 5, size.width(), 18), "Are all the faces framed?", 13, true,
+             palette::white);
+}
+
+void drawPill(QPainter& p, QSizeF size, ButtonStyle style, icons::Icon icon, const QString& label,
+              bool iconFirst) {
+    const QRectF face(1, 1, size.width() - 2, size.height() - 3);
+    drawTile(p, face, face.height() / 2, style);
+    const double iconSize = 13;
+    QFontMetricsF metrics(appFont(12, true));
+    const double textWidth = metrics.horizontalAdvance(label);
+    const double total = iconSize + 4 + textWidth;
+    const double left = face.center().x() - total / 2;
+    const double iconLeft = iconFirst ? left : left + textWidth + 4;
+    const double textLeft = iconFirst ? left + iconSize + 4 : left;
+    icons::draw(p, icon, QRectF(iconLeft, face.center().y() - iconSize / 2, iconSize, iconSize),
+                palette::white);
+    drawText(p, QRectF(textLeft, face.top(), textWidth + 2, face.height()), label, 12, true,
+             palette::white, Qt::AlignLeft | Qt::AlignVCenter, true);
+}
+
+void drawInfoIcon(QPainter& p, QSizeF size) {
+    const QPointF c(size.width() / 2, size.height() / 2);
+    p.setPen(QPen(palette::sky, 1.6));
+    p.setBrush(QColor(0x0A, 0x15, 0x2B, 170));
+    p.drawEllipse(c, 14, 14);
+    icons::draw(p, icons::info, QRectF(c.x() - 9, c.y() - 9, 18, 18), palette::white);
+}
+
+void drawTrack(QPainter& p, QSizeF size, bool pressed) {
+    const QRectF groove(3, size.height() / 2 - 4, size.width() - 6, 8);
+    p.setPen(QPen(QColor(0x87, 0xD1, 0xFF, pressed ? 200 : 90), 1));
+    if (pressed) {
+        QLinearGradient g(groove.topLeft(), groove.topRight());
+        g.setColorAt(0, palette::skyDeep);
+        g.setColorAt(1, palette::sky);
+        p.setBrush(g);
+    } else {
+        p.setBrush(QColor(0x0A, 0x15, 0x2B, 200));
+    }
+    p.drawRoundedRect(groove, 4, 4);
+    // The middle mark: strength 1, where every preset starts.
+    p.setPen(Qt::NoPen);
+    p.setBrush(pressed ? palette::white : palette::sky);
+    p.drawRoundedRect(QRectF(size.width() / 2 - 1, groove.top() - 3, 2, groove.height() + 6), 1, 1);
+}
+
+void drawThumb(QPainter& p, QSizeF size, bool selected) {
+    const QPointF c(size.width() / 2, size.height() / 2);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 70));
+    p.drawEllipse(c + QPointF(0, 1.2), 11.5, 11.5);
+    QRadialGradient g(c - QPointF(3, 4), 14);
+    g.setColorAt(0, palette::white);
+    g.setColorAt(1, QColor(0xDD, 0xE8, 0xF4));
+    p.setBrush(g);
+    p.setPen(QPen(selected ? palette::orange : palette::skyDeep, 2.5));
+    p.drawEllipse(c, 10.5, 10.5);
+    p.setPen(Qt::NoPen);
+    p.setBrush(selected ? palette::orange : palette::skyDeep);
+    p.drawEllipse(c, 3, 3);
+}
+
+void drawShareButton(QPainter& p, QSizeF size, icons::Icon icon, const QString& label) {
+    const QRectF face(3, 3, size.width() - 6, size.height() - 8);
+    drawTile(p, face, 14, ButtonStyle::Sky);
+    const QPointF c(face.left() + 27, face.center().y());
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x0A, 0x15, 0x2B, 70));
+    p.drawEllipse(c, 17, 17);
+    p.restore();
+    icons::draw(p, icon, QRectF(c.x() - 11, c.y() - 11, 22, 22), palette::white);
+    drawText(p, QRectF(face.left() + 54, face.top(), face.width() - 60, face.height()), label, 16,
+             true, palette::white, Qt::AlignLeft | Qt::AlignVCenter, true);
+}
+
+DrawFn iconButton(ButtonStyle style, const QString& label, int labelSize, icons::Icon icon,
+                  double iconSize, double margin) {
+    return [=](QPainter& p, QSizeF size) {
+        drawIconButton(p, size, margin, style, label, labelSize, icon, iconSize);
+    };
+}
+
+}  // namespace
+
+std::vector<TextureSpec> textureCatalogue(const TextureInputs& in) {
+    const QSizeF stage(320, 480);
+    std::vector<TextureSpec> t = {
+        {"quorvel_menu_UI", stage, BACKGROUNDS,
+         [face = in.emblemFace](QPainter& p, QSizeF s) { drawMenuBackground(p, s, face); }},
+        {"bgpreloader", stage, BACKGROUNDS, drawCover},
+        {"quorvel_info", stage, BACKGROUNDS, drawInfo},
+        {"quorvel_main", stage, BACKGROUNDS, drawEditorBackground},
+
+        {"btncamera",
+         {80, 96},
+         CONTROLS,
+         iconButton(ButtonStyle::Sky, "Camera", 13, icons::camera, 38, 3)},
+        {"btngallery",
+         {80, 96},
+         CONTROLS,
+         iconButton(ButtonStyle::Sky, "Gallery", 13, icons::gallery, 38, 3)},
+        {"btngalleryfb",
+         {80, 96},
+         CONTROLS,
+         iconButton(ButtonStyle::Sky, "Facebook", 13, icons::facebook, 38, 3)},
+        {"iconinfo", {32, 32}, CONTROLS, drawInfoIcon},
+        {"btnback",
+         {60, 32},
+         CONTROLS,
+         [](QPainter& p, QSizeF s) {
+             drawPill(p, s, ButtonStyle::Slate, icons::back, "Back", true);
+         }},
+        {"facenotfound", {240, 160}, CONTROLS, drawFaceNotFound},
+        {"loadstart", {24, 24}, CONTROLS, drawLoadStart},
+        {"loadend", {28, 28}, CONTROLS, drawLoadEnd},
+        {"bgchoosedetect", {320, 110}, CONTROLS, drawDetectionPanel},
+        {"btntryharder",
+         {100, 60},
+         CONTROLS,
+         iconButton(ButtonStyle::Sky, "Try harder", 12, icons::magnifier, 22, 3)},
+        {"btnuquorvel",
+         {100, 60},
+         CONTROLS,
+         iconButton(ButtonStyle::Warm, "Go on", 12, icons::check, 22, 3)},
+        {"btnanotherphoto",
+         {100, 60},
+         CONTROLS,
+         iconButton(ButtonStyle::Slate, "New photo", 12, icons::newPhoto, 22, 3)},
+        {"btnquorvel",
+         {50, 44},
+         CONTROLS,
+         iconButton(ButtonStyle::Sky, "Quorvel", 9, icons::face, 18, 2)},
+        {"btnfilter",
+         {50, 44},
+         CONTROLS,
+         iconButton(ButtonStyle::Sky, "Effects", 9, icons::effects, 18, 2)},
+        {"btnshare",
+         {64, 32},
+         CONTROLS,
+         [](QPainter& p, QSizeF s) {
+             drawPill(p, s, ButtonStyle::Warm, icons::share, "Share", false);
+         }},
+        {"btnsurprise",
+         {50, 44},
+         CONTROLS,
+         iconButton(ButtonStyle::Warm, "Surprise", 9, icons::dice, 18, 2)},
+    };
+    for (std::size_t i = 0; i < in.presetFaces.size(); ++i) {
+        t.push_back(
+            {"Qvl_iph_" + std::to_string(i + 1),
+             {60, 60},
+             CONTROLS,
+             [face = in.presetFaces[i]](QPainter& p, QSizeF s) { drawPresetIcon(p, s, face); }});
+    }
+    const char* const effectNames[] = {"filter_01", "filter_05", "filter_08", "filter_09",
+                                       "filter_17", "filter_19", "filter_21"};
+    for (std::size_t i = 0; i < in.effectPictures.size(); ++i) {
+        t.push_back({effectNames[i],
+                     {60, 60},
+                     CONTROLS,
+                     [picture = in.effectPictures[i]](QPainter& p, QSizeF s) {
+                         drawEffectThumbnail(p, s, picture);
+                     }});
+    }
+    const std::vector<TextureSpec> rest = {
+        {"background-inset-skin",
+         {320, 20},
+         CONTROLS,
+         [](QPainter& p, QSizeF s) { drawTrack(p, s, false); }},
+        {"background-down-skin",
+         {320, 20},
+         CONTROLS,
+         [](QPainter& p, QSizeF s) { drawTrack(p, s, true); }},
+        {"button-up-skin",
+         {28, 28},
+         CONTROLS,
+         [](QPainter& p, QSizeF s) { drawThumb(p, s, false); }},
+        {"button-selected-up-skin",
+         {28, 28},
+         CONTROLS,
+         [](QPainter& p, QSizeF s) { drawThumb(p, s, true); }},
+        {"dir",
+         {200, 60},
+         CONTROLS,
+         [](QPainter& p, QSizeF s) { drawShareButton(p, s, icons::album, "Save to album"); }},
+        {"twitter",
+         {200, 60},
+         CONTROLS,
+         [](QPainter& p, QSizeF s) { drawShareButton(p, s, icons::bird, "Twitter"); }},
+        {"facebook",
+         {200, 60},
+         CONTROLS,
+         [](QPainter& p, QSizeF s) { drawShareButton(p, s, icons::facebook, "Facebook"); }},
+        {"mail",
+         {200, 60},
+         CONTROLS,
+         [](QPainter& p, QSizeF s) { drawShareButton(p, s, icons::mail, "E-mail"); }},
+    };
+    t.insert(t.end(), rest.begin(), rest.end());
+    return t;
+}
+
+}  // namespace artwork
