@@ -28,18 +28,18 @@ void savePng(const std::filesystem::path& file, int w, int h, std::uint32_t argb
 }
 
 class AssetsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("quorvel-assets-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ =
+            std::filesystem::temp_directory_path() /
+            ("quorvel-assets-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir_ / "textures" / "2x");
         std::filesystem::create_directories(dir_ / "audio" / "effects");
         previous_ = runtime::AppFolder::path();
         runtime::AppFolder::set(dir_);
-        previousSink_ = runtime::Console::setSink([this](const std::string& line) {
-            logged_.push_back(line);
-        });
+        previousSink_ =
+            runtime::Console::setSink([this](const std::string& line) { logged_.push_back(line); });
     }
     void TearDown() override {
         runtime::Console::setSink(previousSink_);

@@ -8,7 +8,9 @@
 using namespace display;
 
 namespace {
-std::uint32_t alphaAt(const raster::BitmapData& b, int x, int y) { return b.getPixel32(x, y) >> 24; }
+std::uint32_t alphaAt(const raster::BitmapData& b, int x, int y) {
+    return b.getPixel32(x, y) >> 24;
+}
 }  // namespace
 
 // Filled shapes land where asked, multiplied by the scale factor; outside
