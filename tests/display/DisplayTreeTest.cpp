@@ -245,3 +245,15 @@ TEST(DisplayTreeTest, AHandlerMayReleaseTheTargetMidDispatch) {
         EXPECT_EQ(parent->numChildren(), 0);
     }
 }
+
+TEST(DisplayTreeTest, StageSendsResizeWithItsNewSize) {
+    Stage stage(320, 480, 0x123456);
+    std::vector<raster::Point> sizes;
+    stage.addEventListener(events::RESIZE,
+                           [&](runtime::Event& e) { sizes.push_back(e.dataAs<raster::Point>()); });
+    stage.setSize(320, 480);  // unchanged: no event
+    stage.setSize(540, 960);
+    EXPECT_EQ(sizes, std::vector<raster::Point>{(raster::Point{540, 960})});
+    EXPECT_EQ(stage.stageWidth(), 540);
+    EXPECT_EQ(stage.color(), 0x123456u);
+}

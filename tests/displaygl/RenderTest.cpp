@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -9,8 +8,10 @@
 #include "display/Painter.h"
 #include "display/Quad.h"
 #include "display/Sprite.h"
+#include "display/TextField.h"
 #include "display/TextureAtlas.h"
 #include "support/GpuContextRelease.h"
+#include "support/ImageCheck.h"
 
 using namespace display;
 
@@ -161,6 +162,32 @@ TEST_F(RenderTest, DrawsAnObjectWithItsSubtreeIntoABitmap) {
     EXPECT_EQ(large.getPixel32(10, 10), 0x00000000u);
     EXPECT_EQ(context_->backBufferWidth(), 320);
     EXPECT_EQ(context_->backBufferHeight(), 480);
+}
+
+TEST_F(RenderTest, TextFieldsDrawTheirTextInsideTheirBoxAtTheContentScale) {
+    for (const double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        display_->setViewPort({0, 0, 320 * scale, 480 * scale});
+        stage().removeChildren(0, -1, true);
+        auto text =
+            std::make_shared<TextField>(200, 60, "Action!", "Helvetica", 30, 0xFFFFFF, true);
+        text->setPosition(60, 100);
+        stage().addChild(text);
+        display_->render();
+        raster::BitmapData pixels(int(320 * scale), int(480 * scale), false, 0xFF000000);
+        context_->drawToBitmapData(pixels);
+        int inside = 0, outside = 0;
+        for (int y = 0; y < pixels.height(); ++y) {
+            for (int x = 0; x < pixels.width(); ++x) {
+                const bool white = ((pixels.getPixel(x, y) >> 16) & 0xFF) > 200;
+                const bool inBox =
+                    x >= 60 * scale && x < 260 * scale && y >= 100 * scale && y < 160 * scale;
+                (inBox ? inside : outside) += white;
+            }
+        }
+        EXPECT_GT(inside, 200 * scale * scale);
+        EXPECT_EQ(outside, 0);
+    }
 }
 
 TEST(TextureMadeEarlyTest, KeepsItsPixelsUntilADisplayDrawsIt) {

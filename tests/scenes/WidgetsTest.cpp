@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,15 @@ int turned(const AnimTimer& a) {
 
 class AnimTimerTest : public SceneFixture {
   protected:
+    // Puts `busy` on the stage and starts it and the frame loop.
+    std::shared_ptr<AnimTimer> running(std::shared_ptr<AnimTimer> busy,
+                                       std::optional<double> secStep = 0.19) {
+        stage().addChild(busy);
+        if (secStep) busy->setSecStep(*secStep);
+        busy->start();
+        display_->start();
+        return busy;
+    }
     // Runs the display's frame loop one frame at a time.
     void frames(int n) {
         for (int i = 0; i < n; ++i) ASSERT_TRUE(clock_->step());
@@ -92,11 +102,7 @@ class AnimTimerTest : public SceneFixture {
 // (11 frames are 0.183 s, 12 are 0.2 s); after the fourth the full row shows
 // for one frame, then the cycle starts over from all "loadstart" pictures.
 TEST_F(AnimTimerTest, CycleFrameByFrame) {
-    auto busy = std::make_shared<AnimTimer>("Working", "Helvetica", 4, 16, true);
-    stage().addChild(busy);
-    busy->setSecStep(0.19);
-    busy->start();
-    display_->start();
+    auto busy = running(std::make_shared<AnimTimer>("Working", "Helvetica", 4, 16, true));
     const struct {
         int frame;
         int turned;
@@ -132,12 +138,8 @@ TEST_F(AnimTimerTest, LayoutHangsTheRowUnderTheTextAndCentresTurnedPictures) {
 }
 
 TEST_F(AnimTimerTest, TextChangesAtOnceWhileRunning) {
-    auto busy = std::make_shared<AnimTimer>();
+    auto busy = running(std::make_shared<AnimTimer>());
     EXPECT_EQ(busy->t->text(), "Action!");
-    stage().addChild(busy);
-    busy->setSecStep(0.19);
-    busy->start();
-    display_->start();
     frames(30);
     busy->setText("Rendering...");
     EXPECT_EQ(busy->t->text(), "Rendering...");
@@ -147,11 +149,7 @@ TEST_F(AnimTimerTest, TextChangesAtOnceWhileRunning) {
 }
 
 TEST_F(AnimTimerTest, StopThenStartBeginsAFreshCycle) {
-    auto busy = std::make_shared<AnimTimer>();
-    stage().addChild(busy);
-    busy->setSecStep(0.19);
-    busy->start();
-    display_->start();
+    auto busy = running(std::make_shared<AnimTimer>());
     frames(30);
     busy->stop();
     EXPECT_EQ(busy->numChildren(), 0);
@@ -170,12 +168,8 @@ TEST_F(AnimTimerTest, StopThenStartBeginsAFreshCycle) {
 }
 
 TEST_F(AnimTimerTest, OnePictureCyclesChangeShowRestart) {
-    auto busy = std::make_shared<AnimTimer>("x", "Helvetica", 1);
-    stage().addChild(busy);
-    busy->setSecStep(0.19);
-    busy->start();
+    auto busy = running(std::make_shared<AnimTimer>("x", "Helvetica", 1));
     EXPECT_EQ(busy->vecloadstart[0]->x(), 0);
-    display_->start();
     frames(12);
     EXPECT_EQ(turned(*busy), 1);
     frames(1);
@@ -185,10 +179,7 @@ TEST_F(AnimTimerTest, OnePictureCyclesChangeShowRestart) {
 }
 
 TEST_F(AnimTimerTest, WithoutAStepTimeItNeverSteps) {
-    auto busy = std::make_shared<AnimTimer>();
-    stage().addChild(busy);
-    busy->start();
-    display_->start();
+    auto busy = running(std::make_shared<AnimTimer>(), std::nullopt);
     frames(100);
     EXPECT_EQ(busy->c->numChildren(), 4);
     EXPECT_EQ(turned(*busy), 0);

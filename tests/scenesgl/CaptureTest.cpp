@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 
 #include "Constants.h"
@@ -8,16 +7,14 @@
 #include "display/Quad.h"
 #include "display/Sprite.h"
 #include "support/GpuContextRelease.h"
+#include "support/ImageCheck.h"
 #include "utils/ExportImage.h"
 #include "utils/MsgPopup.h"
 
 namespace {
 
 bool near(std::uint32_t got, std::uint32_t want) {
-    for (int shift : {24, 16, 8, 0}) {
-        if (std::abs(int((got >> shift) & 0xFF) - int((want >> shift) & 0xFF)) > 3) return false;
-    }
-    return true;
+    return testing_support::channelDistance(got, want) <= 3;
 }
 
 class CaptureTest : public ::testing::Test {
