@@ -1,0 +1,186 @@
+#include "display/Painter.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+#include "display/DisplayObject.h"
+#include "display/Texture.h"
+#include "gpu/Context3D.h"
+
+namespace display {
+
+namespace {
+
+// Per vertex: clip-space x, y; texture u, v; colour as four bytes r, g, b, a.
+constexpr int FLOATS_PER_VERTEX = 5;
+constexpr int MAX_QUADS = 16384;  // 16-bit indices
+
+const char* VERTEX_PROGRAM = R"(#version 300 es
+in vec2 va0;
+in vec2 va1;
+in vec4 va2;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = va1;
+    vColor = va2;
+    gl_Position = vec4(va0, 0.0, 1.0);
+}
+)";
+
+const char* FRAGMENT_PROGRAM = R"(#version 300 es
+precision mediump float;
+uniform sampler2D fs0;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(fs0, vUv) * vColor;
+}
+)";
+
+// Premultiplied r, g, b, a bytes in memory order, carried in one float slot.
+float packColor(std::uint32_t rgb, double alpha) {
+    const double a = std::clamp(alpha, 0.0, 1.0);
+    const auto channel = [a](std::uint32_t c) {
+        return static_cast<std::uint32_t>(double(c & 0xFF) * a + 0.5);
+    };
+    const std::uint32_t packed = channel(rgb >> 16) | (channel(rgb >> 8) << 8) |
+                                 (channel(rgb) << 16) |
+                                 (static_cast<std::uint32_t>(a * 255 + 0.5) << 24);
+    float slot;
+    std::memcpy(&slot, &packed, sizeof slot);
+    return slot;
+}
+
+}  // namespace
+
+Painter::Painter(gpu::Context3D& context) : context_(context) {
+    program_ = context_.createProgram();
+    program_->upload(VERTEX_PROGRAM, FRAGMENT_PROGRAM);
+    // Flat quads sample a white texel, so they batch through the same program.
+    white_ = context_.createTexture(1, 1, gpu::TextureFormat::Bgra, false);
+    white_->uploadFromBitmapData(raster::BitmapData(1, 1, true, 0xFFFFFFFF));
+    setProjection(1, 1);
+    ensureCapacity(256);
+}
+
+Painter::~Painter() {
+    dispose();
+}
+
+void Painter::dispose() {
+    if (disposed_) return;
+    disposed_ = true;
+    if (program_) program_->dispose();
+    if (white_) white_->dispose();
+    if (vertexBuffer_) vertexBuffer_->dispose();
+    if (indexBuffer_) indexBuffer_->dispose();
+}
+
+void Painter::setProjection(double width, double height) {
+    projection_ = {2.0 / width, 0, 0, -2.0 / height, -1, 1};
+}
+
+void Painter::pushState(const DisplayObject& object) {
+    stack_.push_back(state_);
+    state_.matrix = object.transformationMatrix().then(state_.matrix);
+    state_.blend = object.blendMode();
+}
+
+void Painter::popState() {
+    if (stack_.empty()) throw std::logic_error("display::Painter::popState empty stack");
+    state_ = stack_.back();
+    stack_.pop_back();
+}
+
+void Painter::ensureCapacity(int quads) {
+    if (quads <= capacity_) return;
+    if (quads > MAX_QUADS) quads = MAX_QUADS;
+    int capacity = std::max(capacity_, 256);
+    while (capacity < quads) capacity *= 2;
+    capacity = std::min(capacity, MAX_QUADS);
+    if (vertexBuffer_) vertexBuffer_->dispose();
+    if (indexBuffer_) indexBuffer_->dispose();
+    vertexBuffer_ = context_.createVertexBuffer(capacity * 4, FLOATS_PER_VERTEX);
+    indexBuffer_ = context_.createIndexBuffer(capacity * 6);
+    std::vector<std::uint16_t> indices(std::size_t(capacity) * 6);
+    for (int q = 0; q < capacity; ++q) {
+        const auto v = static_cast<std::uint16_t>(q * 4);
+        const std::uint16_t quad[6] = {v,
+                                       std::uint16_t(v + 1),
+                                       std::uint16_t(v + 2),
+                                       std::uint16_t(v + 1),
+                                       std::uint16_t(v + 3),
+                                       std::uint16_t(v + 2)};
+        std::copy(quad, quad + 6, indices.begin() + q * 6);
+    }
+    indexBuffer_->uploadFromVector(indices);
+    capacity_ = capacity;
+    vertices_.reserve(std::size_t(capacity) * 4 * FLOATS_PER_VERTEX);
+}
+
+void Painter::drawTexture(const Texture& texture, const raster::Rect& area, double alpha) {
+    if (texture.disposed()) return;
+    const gpu::TexturePtr& gpuTexture = texture.source().texture(context_);
+    if (!gpuTexture) return;
+    addQuad(gpuTexture, area, texture.uvRect(), {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF}, alpha);
+}
+
+void Painter::drawColoredQuad(const raster::Rect& area, const std::array<std::uint32_t, 4>& colors,
+                              double alpha) {
+    addQuad(white_, area, {0.5, 0.5, 0, 0}, colors, alpha);
+}
+
+void Painter::addQuad(const gpu::TexturePtr& texture, const raster::Rect& area,
+                      const raster::Rect& uv, const std::array<std::uint32_t, 4>& colors,
+                      double alpha) {
+    if (disposed_) throw std::logic_error("display::Painter::addQuad painter is disposed");
+    if (quads_ > 0 && (texture != batchTexture_ || state_.blend != batchBlend_)) flush();
+    if (quads_ >= MAX_QUADS) flush();
+    batchTexture_ = texture;
+    batchBlend_ = state_.blend;
+    const raster::Matrix m = state_.matrix.then(projection_);
+    const raster::Point corners[4] = {{area.left(), area.top()},
+                                      {area.right(), area.top()},
+                                      {area.left(), area.bottom()},
+                                      {area.right(), area.bottom()}};
+    const raster::Point uvs[4] = {{uv.left(), uv.top()},
+                                  {uv.right(), uv.top()},
+                                  {uv.left(), uv.bottom()},
+                                  {uv.right(), uv.bottom()}};
+    for (int i = 0; i < 4; ++i) {
+        const raster::Point p = m.apply(corners[i]);
+        vertices_.insert(vertices_.end(), {float(p.x), float(p.y), float(uvs[i].x), float(uvs[i].y),
+                                           packColor(colors[i], alpha)});
+    }
+    ++quads_;
+}
+
+void Painter::flush() {
+    if (quads_ == 0) return;
+    ensureCapacity(quads_);
+    vertexBuffer_->uploadFromVector(vertices_, 0, quads_ * 4);
+    context_.setProgram(program_);
+    context_.setVertexBufferAt(0, vertexBuffer_, 0, gpu::Context3D::VertexFormat::Float2);
+    context_.setVertexBufferAt(1, vertexBuffer_, 2, gpu::Context3D::VertexFormat::Float2);
+    context_.setVertexBufferAt(2, vertexBuffer_, 4, gpu::Context3D::VertexFormat::Bytes4);
+    context_.setTextureAt(0, batchTexture_);
+    using Factor = gpu::Context3D::BlendFactor;
+    if (batchBlend_ == BlendMode::None) {
+        context_.setBlendFactors(Factor::One, Factor::Zero);
+    } else {
+        context_.setBlendFactors(Factor::One, Factor::OneMinusSourceAlpha);
+    }
+    context_.drawTriangles(indexBuffer_, 0, quads_ * 2);
+    // Leave no binding behind: the effect pipeline draws with the same
+    // context, and a texture released later must not stay bound.
+    context_.setTextureAt(0, nullptr);
+    for (int i = 0; i < 3; ++i) context_.setVertexBufferAt(i, nullptr);
+    ++drawCount_;
+    quads_ = 0;
+    vertices_.clear();
+}
+
+}  // namespace display

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "display/BlendMode.h"
+#include "gpu/IndexBuffer.h"
+#include "gpu/Program.h"
+#include "gpu/Texture.h"
+#include "gpu/VertexBuffer.h"
+#include "raster/Geometry.h"
+
+namespace gpu {
+class Context3D;
+}
+
+namespace display {
+
+class DisplayObject;
+class Texture;
+
+// Draws the display tree with the GPU context: an orthographic projection,
+// a stack of model-view matrices and blend modes, and a batch of quads that
+// goes to the GPU in one draw until the texture or the blend mode changes,
+// or flush() is called.
+//
+// Colours are premultiplied by their alpha, as the context's textures are,
+// so Normal blending is (One, OneMinusSourceAlpha).
+class Painter {
+  public:
+    explicit Painter(gpu::Context3D& context);
+    Painter(const Painter&) = delete;
+    Painter& operator=(const Painter&) = delete;
+    ~Painter();
+
+    gpu::Context3D& context() { return context_; }
+
+    // Maps the area (0, 0, width, height) onto the whole render target, y down.
+    void setProjection(double width, double height);
+    const raster::Matrix& modelView() const { return state_.matrix; }
+    void setModelView(const raster::Matrix& matrix) { state_.matrix = matrix; }
+    BlendMode blendMode() const { return state_.blend; }
+    void setBlendMode(BlendMode mode) { state_.blend = mode; }
+
+    // Saves the state, then takes on `object`'s placement and blend mode.
+    void pushState(const DisplayObject& object);
+    void popState();
+
+    // `area` in the current model-view space.
+    void drawTexture(const Texture& texture, const raster::Rect& area, double alpha);
+    // Corners: top left, top right, bottom left, bottom right; RGB colours.
+    void drawColoredQuad(const raster::Rect& area, const std::array<std::uint32_t, 4>& colors,
+                         double alpha);
+    // Sends the batch to the GPU.
+    void flush();
+
+    // GPU draws since the last reset (for benchmarks and tests of batching).
+    int drawCount() const { return drawCount_; }
+    void resetDrawCount() { drawCount_ = 0; }
+
+    // Frees the programs and buffers; safe to repeat.
+    void dispose();
+
+  private:
+    struct State {
+        raster::Matrix matrix;
+        BlendMode blend = BlendMode::Normal;
+    };
+
+    void addQuad(const gpu::TexturePtr& texture, const raster::Rect& area, const raster::Rect& uv,
+                 const std::array<std::uint32_t, 4>& colors, double alpha);
+    void ensureCapacity(int quads);
+
+    gpu::Context3D& context_;
+    State state_;
+    std::vector<State> stack_;
+    raster::Matrix projection_;
+
+    gpu::ProgramPtr program_;
+    gpu::TexturePtr white_;
+    gpu::VertexBufferPtr vertexBuffer_;
+    gpu::IndexBufferPtr indexBuffer_;
+    int capacity_ = 0;  // quads
+    std::vector<float> vertices_;
+    int quads_ = 0;
+    gpu::TexturePtr batchTexture_;
+    BlendMode batchBlend_ = BlendMode::Normal;
+    int drawCount_ = 0;
+    bool disposed_ = false;
+};
+
+}  // namespace display

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "display/Texture.h"
+
+namespace display {
+
+// One texture holding many named pictures, with an XML list of their regions:
+//   <TextureAtlas imagePath="atlas.png">
+//     <SubTexture name="btnback" x="0" y="0" width="45" height="45"/>
+//   </TextureAtlas>
+// Regions are in pixels of the atlas picture.
+class TextureAtlas {
+  public:
+    TextureAtlas(TexturePtr texture, const std::string& xml);
+
+    // The picture of that name, or null.
+    TexturePtr getTexture(const std::string& name) const;
+    // Names in alphabetical order, those starting with `prefix` only.
+    std::vector<std::string> getNames(const std::string& prefix = {}) const;
+    const TexturePtr& texture() const { return texture_; }
+    // The imagePath attribute of the list ("" when it has none).
+    const std::string& imagePath() const { return imagePath_; }
+    // Releases the atlas texture, and with it every picture; safe to repeat.
+    void dispose();
+
+    // The imagePath of an atlas list, without building one; "" for a list
+    // that is not an atlas.
+    static std::string readImagePath(const std::string& xml);
+
+  private:
+    TexturePtr texture_;
+    std::string imagePath_;
+    std::map<std::string, TexturePtr> regions_;
+};
+
+}  // namespace display
