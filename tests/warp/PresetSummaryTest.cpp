@@ -369,11 +369,15 @@ TEST_P(PresetSummary, FirstStrengthWithATurnedOverTriangle) {
 }
 
 TEST_P(PresetSummary, LeavesNoHolesInsideTheCrop) {
-    const auto crop = warp_test::patternedCrop(W, H);
-    for (const double g : {0.5, 1.0, 1.5}) {
-        BezierSurface surface(crop, nullptr);
-        surface.warp(WarpData().getWarpData(GetParam().id), g);
-        EXPECT_EQ(warp_test::transparentPixels(*surface.bitmapData()), 0) << "strength " << g;
+    const std::pair<int, int> sizes[] = {{W, H}, {61, 47}, {960, 960}};
+    for (const auto& [width, height] : sizes) {
+        const auto crop = warp_test::patternedCrop(width, height);
+        for (const double g : {0.5, 1.0, 1.5}) {
+            BezierSurface surface(crop, nullptr);
+            surface.warp(WarpData().getWarpData(GetParam().id), g);
+            EXPECT_EQ(warp_test::transparentPixels(*surface.bitmapData()), 0)
+                << width << "x" << height << " at strength " << g;
+        }
     }
 }
 
