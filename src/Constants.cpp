@@ -1,6 +1,7 @@
 #include "Constants.h"
 
 #include "BuildSettings.h"
+#include "runtime/Capabilities.h"
 
 void Constants::init(int w, int h) {
     STAGE_WIDTH = w;
@@ -16,19 +17,16 @@ Constants::PlatformFlags Constants::platformFlags(const std::string& manufacture
     return {ios, android, ios || android};
 }
 
-std::string Constants::manufacturer() {
-#if defined(__ANDROID__)
-    return "Android Linux";
-#elif defined(__APPLE__) && defined(QUORVEL_TARGET_IOS)
-    return "Apple iOS";
-#else
-    return "Desktop Linux";
-#endif
+void Constants::initPlatform() {
+    const PlatformFlags flags = platformFlags(runtime::Capabilities::manufacturer());
+    iOS = flags.iOS;
+    Android = flags.Android;
+    isMobile = flags.isMobile;
 }
 
-const bool Constants::iOS = Constants::platformFlags(Constants::manufacturer()).iOS;
-const bool Constants::Android = Constants::platformFlags(Constants::manufacturer()).Android;
-const bool Constants::isMobile = Constants::platformFlags(Constants::manufacturer()).isMobile;
+bool Constants::iOS = Constants::platformFlags(runtime::Capabilities::manufacturer()).iOS;
+bool Constants::Android = Constants::platformFlags(runtime::Capabilities::manufacturer()).Android;
+bool Constants::isMobile = Constants::platformFlags(runtime::Capabilities::manufacturer()).isMobile;
 
 const std::string Constants::FBAppID = settings::FACEBOOK_APP_ID;
 const std::string Constants::iTunesAppID = settings::STORE_APP_ID;

@@ -21,10 +21,10 @@ class Constants {
     static inline double INTERFACE_SCALE = 2;
     static inline double ANDR_SCALE = 1;
 
-    // From the runtime's manufacturer description.
-    static const bool iOS;
-    static const bool Android;
-    static const bool isMobile;
+    // From the runtime's manufacturer description (see initPlatform).
+    static bool iOS;
+    static bool Android;
+    static bool isMobile;
     static inline bool isTablet = false;
     static inline bool isiPadRetina = false;
     static inline bool isAndroidTabletRetina = false;
@@ -73,6 +73,8 @@ class Constants {
         bool isMobile;
     };
     static PlatformFlags platformFlags(const std::string& manufacturer);
-    // The runtime's manufacturer description of the platform this build runs on.
-    static std::string manufacturer();
+    // Takes the platform flags from the runtime's manufacturer description
+    // again: the desktop host calls it once it has chosen the device profile,
+    // before anything reads them.
+    static void initPlatform();
 };
