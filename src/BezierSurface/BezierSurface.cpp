@@ -108,7 +108,14 @@ void BezierSurface::buildMesh(std::vector<raster::Point>& vertices) {
     }
 }
 
+const display::TexturePtr& BezierSurface::quorvelTexture() {
+    if (!mytexture && _buffer) mytexture = display::Texture::fromBitmapData(*_buffer, false, true);
+    return mytexture;
+}
+
 void BezierSurface::disposeAssets() {
+    if (mytexture) mytexture->dispose();
+    mytexture.reset();
     if (_bmdSource) _bmdSource->dispose();
     if (_buffer) _buffer->dispose();
     _bmdSource.reset();

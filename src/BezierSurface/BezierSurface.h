@@ -6,6 +6,7 @@
 
 #include "BezierSurface/Dot.h"
 #include "BezierSurface/Warp.h"
+#include "display/Texture.h"
 #include "raster/BitmapData.h"
 #include "raster/Geometry.h"
 
@@ -35,8 +36,10 @@ class BezierSurface {
     // The bitmap stays this renderer's: copy it to keep it past disposeAssets.
     const raster::BitmapDataPtr& bitmapData() const { return _buffer; }
 
-    // The display framework's texture of the result (quorvelTexture) is made
-    // from bitmapData() on first request; it belongs with the display layer.
+    // A display texture of the result, made on the first request (no mipmaps,
+    // meant for rendering into) and the same texture on every later one.
+    // Ask for it only after a warp: before one it is null.
+    const display::TexturePtr& quorvelTexture();
 
     // Releases the crop copy and the result and drops the control points,
     // the face record and the samples. Safe to repeat.
@@ -69,4 +72,5 @@ class BezierSurface {
     std::vector<int> _indices;
     std::vector<double> _uvts;
     raster::BitmapDataPtr _buffer;
+    display::TexturePtr mytexture;
 };

@@ -171,3 +171,18 @@ TEST(BezierSurface, RefusesAnEmptyCrop) {
     crop.dispose();
     EXPECT_THROW(BezierSurface(crop, nullptr), std::invalid_argument);
 }
+
+TEST(BezierSurface, TheTextureIsMadeOnceAndReleasedWithTheAssets) {
+    BezierSurface surface(patternedCrop(40, 50), nullptr);
+    EXPECT_EQ(surface.quorvelTexture(), nullptr);  // nothing drawn yet
+    surface.warp(WarpData().getWarpData(1), 1);
+    const display::TexturePtr texture = surface.quorvelTexture();
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(surface.quorvelTexture(), texture);
+    EXPECT_DOUBLE_EQ(texture->width(), 40);
+    EXPECT_TRUE(texture->optimizedForRenderTexture());
+    EXPECT_FALSE(texture->mipMapping());
+    surface.disposeAssets();
+    EXPECT_TRUE(texture->disposed());
+    EXPECT_EQ(surface.bitmapData(), nullptr);
+}
