@@ -10,7 +10,10 @@ double ScreenSize::diagonalInches(int widthPixels, int heightPixels, double dpi)
 }
 
 bool ScreenSize::isPhone(int widthPixels, int heightPixels, double dpi) {
-    return diagonalInches(widthPixels, heightPixels, dpi) < TABLET_MINIMUM_INCHES;
+    // Screens are sold by their diagonal to a tenth of an inch, so a 7-inch
+    // tablet may measure 6.98 from its nominal density.
+    const double inches = std::round(diagonalInches(widthPixels, heightPixels, dpi) * 10) / 10;
+    return inches < TABLET_MINIMUM_INCHES;
 }
 
 }  // namespace ui
