@@ -294,9 +294,7 @@ void Context3D::drawToBitmapData(raster::BitmapData& bitmap) {
 void Context3D::clear(float red, float green, float blue, float alpha, float depth,
                       unsigned stencil, unsigned mask) {
     current("Context3D::clear");
-    if (!target_ && backFramebuffer_ == 0) {
-        throw GpuError("Context3D::clear: the back buffer is not configured");
-    }
+    checkTarget("Context3D::clear");
     auto* gl = core_->gl;
     GLbitfield bits = 0;
     if (mask & COLOR) {
@@ -316,6 +314,17 @@ void Context3D::clear(float red, float green, float blue, float alpha, float dep
     }
     gl->glClear(bits);
     core_->checkError("Context3D::clear");
+}
+
+void Context3D::checkTarget(const char* where) const {
+    if (!target_ && backFramebuffer_ == 0) {
+        throw GpuError(std::string(where) + ": the back buffer is not configured");
+    }
+    // A disposed texture took its framebuffer with it; drawing on would
+    // land in whatever GL falls back to.
+    if (target_ && target_->disposed()) {
+        throw GpuError(std::string(where) + ": the render target texture is disposed");
+    }
 }
 
 // --- resources -----------------------------------------------------------------
@@ -500,7 +509,7 @@ void Context3D::setVertexBufferAt(int index, const VertexBufferPtr& buffer, int 
         gl->glDisableVertexAttribArray(GLuint(index));
         return;
     }
-    if (buffer->disposed() || buffer->core_ != core_) {
+    if (buffer->disposed() || buffer->core() != core_) {
         throw GpuError(
             "Context3D::setVertexBufferAt: the buffer is disposed or of another context");
     }
@@ -557,9 +566,7 @@ void Context3D::drawTriangles(const IndexBufferPtr& indices, int firstIndex, int
     if (!indices || indices->disposed()) {
         throw GpuError("Context3D::drawTriangles: the index buffer is missing or disposed");
     }
-    if (!target_ && backFramebuffer_ == 0) {
-        throw GpuError("Context3D::drawTriangles: the back buffer is not configured");
-    }
+    checkTarget("Context3D::drawTriangles");
     const int count = numTriangles < 0 ? indices->numIndices() - firstIndex : numTriangles * 3;
     if (firstIndex < 0 || count < 0 || firstIndex + count > indices->numIndices()) {
         throw GpuError("Context3D::drawTriangles: " + std::to_string(count) + " indices from " +

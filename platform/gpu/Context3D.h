@@ -68,6 +68,9 @@ namespace gpu {
 // framebuffers, bad arguments, use of disposed resources and GL errors after a
 // call raise GpuError; nothing is ignored.
 //
+// Lifetime. Destroy a context before the program returns from main: Qt's
+// per-thread state is gone by the time static destructors run.
+//
 // Resources (Texture, VertexBuffer, IndexBuffer, Program) are move-only,
 // shared through std::shared_ptr, and released by their idempotent dispose()
 // or destructor. Disposing the context releases the context itself; resources
@@ -167,6 +170,7 @@ class Context3D {
   private:
     Context3D(FeatureLevel level, QWindow* window);
     void current(const char* where);
+    void checkTarget(const char* where) const;
     void bindTargetFramebuffer();
     void applyViewportAndScissor();
     unsigned readableBackBuffer();

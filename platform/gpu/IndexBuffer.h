@@ -4,7 +4,7 @@
 #include <memory>
 #include <span>
 
-#include "gpu/GlCore.h"
+#include "gpu/GlBuffer.h"
 
 namespace gpu {
 
@@ -15,27 +15,26 @@ class IndexBuffer {
   public:
     IndexBuffer(const IndexBuffer&) = delete;
     IndexBuffer& operator=(const IndexBuffer&) = delete;
-    IndexBuffer(IndexBuffer&& other) noexcept;
-    IndexBuffer& operator=(IndexBuffer&& other) noexcept;
-    ~IndexBuffer();
+    IndexBuffer(IndexBuffer&&) noexcept = default;
+    IndexBuffer& operator=(IndexBuffer&&) noexcept = default;
+    ~IndexBuffer() = default;
 
     int numIndices() const { return numIndices_; }
-    bool disposed() const { return name_ == 0; }
+    bool disposed() const { return buffer_.name() == 0; }
 
     // Writes `indices` starting at index `startOffset`; the range must fit.
     void uploadFromVector(std::span<const std::uint16_t> indices, int startOffset = 0);
 
     void dispose();
-    unsigned glName() const { return name_; }
+    unsigned glName() const { return buffer_.name(); }
 
   private:
     friend class Context3D;
+    const GlCorePtr& core() const { return buffer_.core(); }
     IndexBuffer(GlCorePtr core, int numIndices);
-    void release() noexcept;
 
-    GlCorePtr core_;
     int numIndices_ = 0;
-    unsigned name_ = 0;
+    GlBuffer buffer_;
 };
 
 using IndexBufferPtr = std::shared_ptr<IndexBuffer>;

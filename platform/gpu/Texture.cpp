@@ -10,6 +10,17 @@
 
 namespace gpu {
 
+namespace {
+
+// Textures are bound for uploads on a unit past the context's slots, so that
+// an upload never changes what a slot of Context3D::setTextureAt samples.
+void bindForWork(QOpenGLExtraFunctions* gl, unsigned name) {
+    gl->glActiveTexture(GL_TEXTURE8);
+    gl->glBindTexture(GL_TEXTURE_2D, name);
+}
+
+}  // namespace
+
 Texture::Texture(GlCorePtr core, int width, int height, TextureFormat format, bool renderTarget)
     : core_(std::move(core)),
       width_(width),
@@ -19,7 +30,7 @@ Texture::Texture(GlCorePtr core, int width, int height, TextureFormat format, bo
     core_->makeCurrent();
     auto* gl = core_->gl;
     gl->glGenTextures(1, &name_);
-    gl->glBindTexture(GL_TEXTURE_2D, name_);
+    bindForWork(gl, name_);
     gl->glTexStorage2D(GL_TEXTURE_2D, 1, format == TextureFormat::Bgra ? GL_RGBA8 : GL_RGB565,
                        width, height);
     // One level only: every read of every program is bilinear, clamped.
@@ -137,7 +148,7 @@ void Texture::uploadTexels(int x, int y, int width, int height, const void* pixe
         throw GpuError("Texture::upload: the texture is disposed");
     }
     auto* gl = core_->gl;
-    gl->glBindTexture(GL_TEXTURE_2D, name_);
+    bindForWork(gl, name_);
     gl->glPixelStorei(GL_UNPACK_ALIGNMENT, format_ == TextureFormat::Bgra ? 4 : 2);
     gl->glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
     if (format_ == TextureFormat::Bgra) {

@@ -3,7 +3,7 @@
 #include <memory>
 #include <span>
 
-#include "gpu/GlCore.h"
+#include "gpu/GlBuffer.h"
 
 namespace gpu {
 
@@ -15,30 +15,29 @@ class VertexBuffer {
   public:
     VertexBuffer(const VertexBuffer&) = delete;
     VertexBuffer& operator=(const VertexBuffer&) = delete;
-    VertexBuffer(VertexBuffer&& other) noexcept;
-    VertexBuffer& operator=(VertexBuffer&& other) noexcept;
-    ~VertexBuffer();
+    VertexBuffer(VertexBuffer&&) noexcept = default;
+    VertexBuffer& operator=(VertexBuffer&&) noexcept = default;
+    ~VertexBuffer() = default;
 
     int numVertices() const { return numVertices_; }
     int data32PerVertex() const { return data32PerVertex_; }
-    bool disposed() const { return name_ == 0; }
+    bool disposed() const { return buffer_.name() == 0; }
 
     // Writes `vertexCount` vertices from `data` (vertexCount * data32PerVertex
     // values) starting at vertex `startVertex`; the range must fit.
     void uploadFromVector(std::span<const float> data, int startVertex, int vertexCount);
 
     void dispose();
-    unsigned glName() const { return name_; }
+    unsigned glName() const { return buffer_.name(); }
 
   private:
     friend class Context3D;
+    const GlCorePtr& core() const { return buffer_.core(); }
     VertexBuffer(GlCorePtr core, int numVertices, int data32PerVertex);
-    void release() noexcept;
 
-    GlCorePtr core_;
     int numVertices_ = 0;
     int data32PerVertex_ = 0;
-    unsigned name_ = 0;
+    GlBuffer buffer_;
 };
 
 using VertexBufferPtr = std::shared_ptr<VertexBuffer>;

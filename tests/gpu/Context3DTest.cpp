@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QWindow>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -8,10 +10,14 @@
 #include "gpu/Context3D.h"
 #include "raster/BitmapData.h"
 #include "support/GpuTestContext.h"
+#include "support/ImageCheck.h"
 
 using gpu::Context3D;
 using gpu::GpuError;
 using gpu::TextureFormat;
+using testing_support::channelDistance;
+using testing_support::expectQuadrants;
+using testing_support::quadrants;
 
 namespace {
 
@@ -37,15 +43,6 @@ uniform vec4 fc[3];
 out vec4 color;
 void main() { color = fc[2]; })";
 
-// Channel distance in levels of 255.
-int channelDistance(std::uint32_t a, std::uint32_t b) {
-    int worst = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        worst = std::max(worst, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
-    }
-    return worst;
-}
-
 // A full-view quad (top edge samples v = 0) and its index buffer.
 struct Quad {
     gpu::VertexBufferPtr vertices;
@@ -63,32 +60,6 @@ struct Quad {
         ctx.setVertexBufferAt(1, vertices, 2, Context3D::VertexFormat::Float2);
     }
 };
-
-// Four distinct quadrants, so any flip or mirror shows.
-raster::BitmapData quadrants(int w, int h) {
-    raster::BitmapData bitmap(w, h, false, 0xFF000000);
-    bitmap.fillRect({0, 0, w / 2.0, h / 2.0}, 0xFFFF0000);
-    bitmap.fillRect({w / 2.0, 0, w / 2.0, h / 2.0}, 0xFF00FF00);
-    bitmap.fillRect({0, h / 2.0, w / 2.0, h / 2.0}, 0xFF0000FF);
-    bitmap.fillRect({w / 2.0, h / 2.0, w / 2.0, h / 2.0}, 0xFFFFFFFF);
-    return bitmap;
-}
-
-void expectQuadrants(const raster::BitmapData& out, const std::string& what) {
-    const int w = out.width(), h = out.height();
-    const struct {
-        int x, y;
-        std::uint32_t colour;
-    } probes[] = {{w / 4, h / 4, 0xFFFF0000},
-                  {3 * w / 4, h / 4, 0xFF00FF00},
-                  {w / 4, 3 * h / 4, 0xFF0000FF},
-                  {3 * w / 4, 3 * h / 4, 0xFFFFFFFF}};
-    for (const auto& p : probes) {
-        EXPECT_LE(channelDistance(out.getPixel32(p.x, p.y), p.colour), 3)
-            << what << " at (" << p.x << ", " << p.y << ") got " << std::hex
-            << out.getPixel32(p.x, p.y);
-    }
-}
 
 }  // namespace
 
@@ -147,7 +118,7 @@ TEST(Context3D, ImageStaysUprightThroughPassesAndReadBack) {
         ctx->setTextureAt(0, nullptr);
         raster::BitmapData out(w, h, false, 0xFF123456);
         ctx->drawToBitmapData(out);
-        expectQuadrants(out, what);
+        expectQuadrants(out, w, h, what);
     }
 }
 
@@ -206,6 +177,14 @@ void main() { color = vec4(missing, 1.0); })");
                  ->uploadFromBitmapData(raster::BitmapData(3, 4));
          },
          "Texture::uploadFromBitmapData: bitmap is 3x4, texture is 4x4"},
+        {"disposed render target",
+         [&] {
+             auto t = ctx->createTexture(4, 4, TextureFormat::Bgra, true);
+             ctx->setRenderToTexture(t);
+             t->dispose();
+             ctx->clear();
+         },
+         "Context3D::clear: the render target texture is disposed"},
         {"disposed texture",
          [&] {
              auto t = ctx->createTexture(4, 4, TextureFormat::Bgra, true);
@@ -236,4 +215,46 @@ TEST(Context3D, DisposedContextRefusesWorkAndLeavesResourcesInert) {
     EXPECT_THROW(ctx->createTexture(4, 4, TextureFormat::Bgra, true), GpuError);
     texture->dispose();
     EXPECT_TRUE(texture->disposed());
+}
+
+TEST(Context3D, PresentsTheBackBufferIntoAWindow) {
+    REQUIRE_GPU_CONTEXT(shared);  // makes the GUI application
+    QWindow window;
+    window.resize(48, 32);
+    auto ctx = Context3D::create(shared->featureLevel(), &window);
+    window.show();
+    QCoreApplication::processEvents();
+    // The back buffer's size is the caller's, not the window's.
+    ctx->configureBackBuffer(96, 64, 2, true);
+    ctx->setRenderToBackBuffer();
+    ctx->clear(1, 0, 0, 1);
+    EXPECT_NO_THROW(ctx->present());
+    // Multisampled back buffers read back resolved.
+    raster::BitmapData out(96, 64, false, 0);
+    ctx->drawToBitmapData(out);
+    EXPECT_LE(channelDistance(out.getPixel32(50, 30), 0xFFFF0000), 2);
+    ctx->dispose();
+}
+
+TEST(Context3D, UploadsLeaveTheBoundSlotsAlone) {
+    REQUIRE_GPU_CONTEXT(ctx);
+    Quad quad(*ctx);
+    auto program = ctx->createProgram();
+    program->upload(COPY_VERTEX, COPY_FRAGMENT);
+    auto bound = ctx->createTexture(8, 8, TextureFormat::Bgra, false);
+    bound->uploadFromBitmapData(raster::BitmapData(8, 8, false, 0xFF00FF00));
+    ctx->configureBackBuffer(8, 8, 0, false);
+    ctx->setRenderToBackBuffer();
+    ctx->setProgram(program);
+    quad.bind(*ctx);
+    ctx->setTextureAt(0, bound);
+    // Made and filled after the bind: slot 0 must still read `bound`.
+    auto other = ctx->createTexture(8, 8, TextureFormat::Bgra, false);
+    other->uploadFromBitmapData(raster::BitmapData(8, 8, false, 0xFFFF0000));
+    ctx->drawTriangles(quad.indices);
+    ctx->setTextureAt(0, nullptr);
+    raster::BitmapData out(8, 8, false, 0);
+    ctx->drawToBitmapData(out);
+    EXPECT_LE(channelDistance(out.getPixel32(4, 4), 0xFF00FF00), 2)
+        << std::hex << out.getPixel32(4, 4);
 }

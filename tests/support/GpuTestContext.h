@@ -10,15 +10,17 @@
 namespace testing_support {
 
 // One headless GPU context shared by a test program, made on first use with
-// the richest feature level that works. Without one (no display, no driver)
+// the richest feature level that works. It lives until the process ends and
+// is never destroyed: at exit Qt's per-thread state is gone before static
+// destructors run, so a context cannot be released then. Without one (no display, no driver)
 // the calling test fails with the reason instead of crashing.
 inline gpu::Context3D* gpuContext() {
-    static std::unique_ptr<gpu::Context3D> context;
+    static gpu::Context3D* context = nullptr;
     static std::string failure;
     if (!context && failure.empty()) {
         for (const gpu::FeatureLevel level : gpu::ALL_FEATURE_LEVELS) {
             try {
-                context = gpu::Context3D::create(level);
+                context = gpu::Context3D::create(level).release();
                 break;
             } catch (const gpu::GpuError& error) {
                 failure = error.what();
@@ -27,7 +29,7 @@ inline gpu::Context3D* gpuContext() {
         if (context) failure.clear();
     }
     if (!context) ADD_FAILURE() << "no GPU context: " << failure;
-    return context.get();
+    return context;
 }
 
 // Fails the current test and returns when there is no context.

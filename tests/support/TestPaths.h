@@ -11,8 +11,12 @@ inline std::filesystem::path fixture(const std::string& name) {
 }
 
 // The application folder of the source tree.
-inline std::filesystem::path assetsDir() { return std::filesystem::path(QUORVEL_ASSETS_DIR); }
+inline std::filesystem::path assetsDir() {
+    return std::filesystem::path(QUORVEL_ASSETS_DIR);
+}
 
-inline std::filesystem::path sourceDir() { return std::filesystem::path(QUORVEL_SOURCE_DIR); }
+inline std::filesystem::path sourceDir() {
+    return std::filesystem::path(QUORVEL_SOURCE_DIR);
+}
 
 }  // namespace testing_support

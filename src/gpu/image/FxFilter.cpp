@@ -111,14 +111,15 @@ void main() {
 }
 
 const std::string& FxFilter::defaultFragmentProgram() {
-    static const std::string text = R"(#version 300 es
-precision highp float;
-uniform sampler2D fs0;
-in vec2 uv;
-out vec4 color;
-void main() {
-    color = texture(fs0, uv);
-}
-)";
+    static const std::string text = fragmentProgram("", "    color = texture(fs0, uv);\n");
     return text;
+}
+
+std::string FxFilter::fragmentProgram(const std::string& declarations, const std::string& body) {
+    return "#version 300 es\n"
+           "precision highp float;\n"
+           "uniform sampler2D fs0;\n"
+           "in vec2 uv;\n"
+           "out vec4 color;\n" +
+           declarations + "\nvoid main() {\n" + body + "}\n";
 }

@@ -40,6 +40,10 @@ class FxFilter : public IFxProcessor {
     // coordinate from attribute 1; colour = slot 0 at that coordinate.
     static const std::string& defaultVertexProgram();
     static const std::string& defaultFragmentProgram();
+    // A fragment program text that reads slot 0 (fs0) at `uv` and writes
+    // `color`: `declarations` come before main (constants such as
+    // "uniform vec4 fc[3];"), `body` is main's body.
+    static std::string fragmentProgram(const std::string& declarations, const std::string& body);
 
   protected:
     // Builds the programs for a new context; two-pass filters build both.

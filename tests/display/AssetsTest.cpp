@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "display/AssetManager.h"
+#include "display/TextureAtlas.h"
+#include "runtime/AppFolder.h"
+#include "runtime/Console.h"
+#include "runtime/ManualClock.h"
+
+using namespace display;
+
+namespace {
+
+const char* ATLAS_XML = R"(<?xml version="1.0" encoding="utf-8"?>
+<TextureAtlas imagePath="atlas.png">
+  <SubTexture name="btnback" x="0" y="0" width="40" height="20"/>
+  <SubTexture name="loadstart" x="40" y="0" width="24" height="32"/>
+</TextureAtlas>
+)";
+
+void savePng(const std::filesystem::path& file, int w, int h, std::uint32_t argb) {
+    raster::BitmapData bitmap(w, h, true, argb);
+    ASSERT_TRUE(bitmap.image().save(QString::fromStdString(file.string()), "PNG"));
+}
+
+class AssetsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ =
+            std::filesystem::temp_directory_path() /
+            ("quorvel-assets-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir_ / "textures" / "2x");
+        std::filesystem::create_directories(dir_ / "audio" / "effects");
+        previous_ = runtime::AppFolder::path();
+        runtime::AppFolder::set(dir_);
+        previousSink_ =
+            runtime::Console::setSink([this](const std::string& line) { logged_.push_back(line); });
+    }
+    void TearDown() override {
+        runtime::Console::setSink(previousSink_);
+        runtime::AppFolder::set(previous_);
+        std::filesystem::remove_all(dir_);
+    }
+    std::filesystem::path textures() const { return dir_ / "textures" / "2x"; }
+
+    runtime::ManualClock::Scope clock_;
+    std::filesystem::path dir_, previous_;
+    runtime::Console::Sink previousSink_;
+    std::vector<std::string> logged_;
+};
+
+}  // namespace
+
+TEST(TextureAtlasTest, RegionsByNameInPointsOfTheAtlasScale) {
+    raster::BitmapData pixels(64, 32, true, 0xFFFF0000);
+    for (const double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        TextureAtlas atlas(Texture::fromBitmapData(pixels, false, false, scale), ATLAS_XML);
+        EXPECT_EQ(atlas.getNames(), (std::vector<std::string>{"btnback", "loadstart"}));
+        const TexturePtr back = atlas.getTexture("loadstart");
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->width(), 24 / scale);
+        EXPECT_EQ(back->height(), 32 / scale);
+        EXPECT_EQ(back->uvRect(), (raster::Rect{40.0 / 64, 0, 24.0 / 64, 1}));
+        EXPECT_EQ(atlas.getTexture("missing"), nullptr);
+    }
+}
+
+TEST(TextureAtlasTest, BrokenListsAreRefusedWithTheCause) {
+    const auto texture = Texture::fromBitmapData(raster::BitmapData(4, 4));
+    for (const char* xml : {"<TextureAtlas><SubTexture", "<Other/>", ""}) {
+        SCOPED_TRACE(xml);
+        try {
+            TextureAtlas atlas(texture, xml);
+            FAIL() << "accepted";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("display::TextureAtlas::TextureAtlas", 0), 0u);
+        }
+    }
+}
+
+TEST_F(AssetsTest, LoadsQueuedFoldersWithProgressToOneAndTexturesByName) {
+    savePng(textures() / "atlas.png", 64, 32, 0xFF00FF00);
+    std::ofstream(textures() / "atlas.xml") << ATLAS_XML;
+    savePng(textures() / "bgpreloader.png", 32, 48, 0xFF0000FF);
+    std::ofstream(textures() / "broken.png") << "not a picture";
+    std::ofstream(textures() / "readme.txt") << "ignored";
+    std::ofstream(dir_ / "audio" / "effects" / "click.mp3") << "sound";
+
+    AssetManager assets(2);
+    assets.enqueue("audio/effects");
+    assets.enqueue("textures/2x");
+    assets.enqueue("textures/none");  // missing: logged, nothing queued
+    EXPECT_EQ(assets.numQueuedAssets(), 5);
+    std::vector<double> progress;
+    assets.loadQueue([&](double ratio) { progress.push_back(ratio); });
+    EXPECT_TRUE(progress.empty());  // never inside the call
+    EXPECT_TRUE(assets.isLoading());
+    clock_->flush();
+    EXPECT_EQ(progress, (std::vector<double>{0.2, 0.4, 0.6, 0.8, 1.0}));
+    EXPECT_FALSE(assets.isLoading());
+
+    const TexturePtr bg = assets.getTexture("bgpreloader");
+    ASSERT_TRUE(bg);
+    EXPECT_EQ(bg->width(), 16);  // 32 pixels at scale 2
+    EXPECT_EQ(bg->height(), 24);
+    ASSERT_TRUE(assets.getTexture("btnback"));
+    EXPECT_EQ(assets.getTexture("btnback")->width(), 20);
+    EXPECT_EQ(assets.getTexture("broken"), nullptr);
+    EXPECT_EQ(assets.getSoundNames(), std::vector<std::string>{"click"});
+    EXPECT_EQ(assets.getTextureNames("load"), std::vector<std::string>{"loadstart"});
+    auto mentions = [&](const std::string& what) {
+        for (const auto& line : logged_) {
+            if (line.find(what) != std::string::npos) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(mentions("broken.png"));
+    EXPECT_TRUE(mentions("textures/none"));
+}
+
+TEST_F(AssetsTest, AnEmptyQueueReportsItsEndOnALaterTurn) {
+    AssetManager assets(1);
+    std::vector<double> progress;
+    assets.loadQueue([&](double ratio) { progress.push_back(ratio); });
+    EXPECT_TRUE(progress.empty());
+    clock_->flush();
+    EXPECT_EQ(progress, std::vector<double>{1.0});
+}
+
+TEST_F(AssetsTest, AnAtlasWithoutItsPictureIsSkipped) {
+    std::ofstream(textures() / "atlas.xml") << ATLAS_XML;
+    AssetManager assets(1);
+    assets.enqueue("textures/2x");
+    std::vector<double> progress;
+    assets.loadQueue([&](double ratio) { progress.push_back(ratio); });
+    clock_->flush();
+    EXPECT_EQ(progress, std::vector<double>{1.0});
+    EXPECT_EQ(assets.getTexture("btnback"), nullptr);
+}
