@@ -21,7 +21,7 @@ List::List()
     addChild(scrollBar_);
     addEventListener(display::events::TOUCH, this, [this](runtime::Event& e) { onTouch(e); });
     addEventListener(display::events::REMOVED_FROM_STAGE, this, [this](runtime::Event&) {
-        touchID_ = -1;
+        touch_.reset();
         dragging_ = false;
         placeContent();
     });
@@ -175,21 +175,14 @@ raster::Rect List::getBounds(const display::DisplayObject* targetSpace) const {
 }
 
 void List::onTouch(runtime::Event& event) {
-    const auto* data = std::any_cast<display::TouchData>(&event.data);
-    if (!data) return;
-    const display::Touch* touch = data->getTouch(*this);
+    const display::Touch* touch = touch_.follow(event, *this);
     if (!touch) return;
     const double x = touch->location(*this).x;
-    if (touchID_ < 0) {
-        if (touch->phase != display::TouchPhase::Began) return;
-        touchID_ = touch->id;
+    if (touch->phase == display::TouchPhase::Began) {
         touchStartX_ = x;
         scrollStartX_ = scrollX_;
         dragging_ = false;
-        return;
-    }
-    if (touch->id != touchID_) return;
-    if (touch->phase == display::TouchPhase::Moved) {
+    } else if (touch->phase == display::TouchPhase::Moved) {
         if (!dragging_) {
             if (!isScrollable() || std::abs(x - touchStartX_) < MIN_DRAG_DISTANCE) return;
             // The drag starts from here, so the content does not jump by the
@@ -200,8 +193,7 @@ void List::onTouch(runtime::Event& event) {
             dispatchEvent(SCROLL);
         }
         setHorizontalScrollPosition(scrollStartX_ - (x - touchStartX_));
-    } else if (touch->phase == display::TouchPhase::Ended) {
-        touchID_ = -1;
+    } else {
         dragging_ = false;
         placeContent();
     }

@@ -9,6 +9,7 @@
 #include "display/Quad.h"
 #include "display/Sprite.h"
 #include "ui/ListItemRenderer.h"
+#include "ui/TouchTracker.h"
 
 namespace ui {
 
@@ -95,7 +96,7 @@ class List : public display::Sprite {
     double contentWidth_ = 0;
     bool building_ = false;
 
-    int touchID_ = -1;
+    TouchTracker touch_;
     double touchStartX_ = 0;
     double scrollStartX_ = 0;
     bool dragging_ = false;

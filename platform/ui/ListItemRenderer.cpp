@@ -70,16 +70,8 @@ void ListItemRenderer::dispose() {
 }
 
 void ListItemRenderer::onTouch(runtime::Event& event) {
-    const auto* data = std::any_cast<display::TouchData>(&event.data);
-    if (!data) return;
-    const display::Touch* touch = data->getTouch(*this);
-    if (!touch) return;
-    if (touchPointID_ < 0) {
-        if (touch->phase == display::TouchPhase::Began) touchPointID_ = touch->id;
-        return;
-    }
-    if (touch->id != touchPointID_ || touch->phase != display::TouchPhase::Ended) return;
-    dropTouch();
+    const display::Touch* touch = touch_.follow(event, *this);
+    if (!touch || touch->phase != display::TouchPhase::Ended) return;
     const raster::Point p = touch->location(*this);
     if (raster::Rect{0, 0, width_, height_}.contains(p.x, p.y) && !selected_) setSelected(true);
 }

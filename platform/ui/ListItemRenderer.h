@@ -4,7 +4,7 @@
 #include <string>
 
 #include "display/Sprite.h"
-#include "display/Touch.h"
+#include "ui/TouchTracker.h"
 
 namespace ui {
 
@@ -61,7 +61,7 @@ class ListItemRenderer : public display::Sprite {
 
   private:
     void onTouch(runtime::Event& event);
-    void dropTouch() { touchPointID_ = -1; }
+    void dropTouch() { touch_.reset(); }
 
     int index_ = -1;
     List* owner_ = nullptr;
@@ -69,7 +69,7 @@ class ListItemRenderer : public display::Sprite {
     bool selected_ = false;
     double width_ = 0;
     double height_ = 0;
-    int touchPointID_ = -1;
+    TouchTracker touch_;
 };
 
 }  // namespace ui

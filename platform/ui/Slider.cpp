@@ -17,7 +17,7 @@ Slider::Slider(display::TexturePtr trackUp, display::TexturePtr trackDown,
     addChild(thumb_);
     addEventListener(display::events::TOUCH, this, [this](runtime::Event& e) { onTouch(e); });
     addEventListener(display::events::REMOVED_FROM_STAGE, this,
-                     [this](runtime::Event&) { touchID_ = -1; });
+                     [this](runtime::Event&) { touch_.reset(); });
     placeThumb(value_);
 }
 
@@ -81,35 +81,24 @@ void Slider::placeThumb(double value) {
 }
 
 void Slider::onTouch(runtime::Event& event) {
-    const auto* data = std::any_cast<display::TouchData>(&event.data);
-    if (!data) return;
-    const display::Touch* touch = data->getTouch(*this);
+    const display::Touch* touch = touch_.follow(event, *this);
     if (!touch) return;
     const double x = touch->location(*this).x;
-    if (touchID_ < 0) {
-        if (touch->phase != display::TouchPhase::Began) return;
-        touchID_ = touch->id;
-        pending_ = value_;
+    if (touch->phase == display::TouchPhase::Began) {
+        const auto* data = std::any_cast<display::TouchData>(&event.data);
         if (data->getTouch(*thumb_)) {
             grabOffset_ = x - thumb_->x();
+            pending_ = value_;
             return;
         }
         // On the track: the thumb jumps under the finger, then drags.
         grabOffset_ = thumb_->width() / 2;
-    } else if (touch->id != touchID_) {
-        return;
     }
     pending_ = normalise(valueAt(x - grabOffset_));
-    if (liveDragging_) {
+    if (liveDragging_ || touch->phase == display::TouchPhase::Ended) {
         setValue(pending_);
-    } else {
-        placeThumb(pending_);
     }
-    if (touch->phase == display::TouchPhase::Ended) {
-        touchID_ = -1;
-        setValue(pending_);
-        placeThumb(value_);
-    }
+    placeThumb(touch->phase == display::TouchPhase::Ended ? value_ : pending_);
 }
 
 }  // namespace ui

@@ -6,6 +6,7 @@
 #include "display/Button.h"
 #include "display/Sprite.h"
 #include "display/Texture.h"
+#include "ui/TouchTracker.h"
 
 namespace ui {
 
@@ -48,7 +49,7 @@ class Slider : public display::Sprite {
 
     const std::shared_ptr<display::Button>& track() const { return track_; }
     const std::shared_ptr<display::Button>& thumb() const { return thumb_; }
-    bool isDragging() const { return touchID_ >= 0; }
+    bool isDragging() const { return touch_.active(); }
 
   private:
     double normalise(double value) const;
@@ -65,7 +66,7 @@ class Slider : public display::Sprite {
     std::string direction_ = DIRECTION_HORIZONTAL;
     bool liveDragging_ = true;
 
-    int touchID_ = -1;
+    TouchTracker touch_;
     double grabOffset_ = 0;  // touch x minus thumb x while dragging
     double pending_ = 0;     // the dragged value not yet reported
 };
