@@ -13,7 +13,7 @@ namespace ui {
 List::List()
     : factory_([] { return std::make_shared<IconItemRenderer>(); }),
       content_(std::make_shared<display::Sprite>()),
-      scrollBar_(std::make_shared<display::Quad>(1, SCROLL_BAR_THICKNESS, 0x000000)) {
+      scrollBar_(std::make_shared<display::Quad>(1, SCROLL_BAR_THICKNESS, 0x808080)) {
     addChild(content_);
     scrollBar_->setAlpha(0.5);
     scrollBar_->setVisible(false);
@@ -151,6 +151,11 @@ void List::layout() {
 
 void List::placeContent() {
     content_->setX(-scrollX_);
+    // Items wholly outside the list are not drawn.
+    for (auto& renderer : renderers_) {
+        const double left = renderer->x() - scrollX_;
+        renderer->setVisible(left < width_ && left + renderer->itemWidth() > 0);
+    }
     if (!isScrollable() || contentWidth_ <= 0) {
         scrollBar_->setVisible(false);
         return;

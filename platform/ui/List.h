@@ -20,7 +20,8 @@ namespace ui {
 // itself; a scroll bar floats over the bottom of the content while a drag is
 // under way. Scroll positions and item places are snapped to whole pixels of
 // the current display. Only what lies inside the list's rectangle takes
-// touches.
+// touches; items wholly outside it are hidden, while one cut by an edge is
+// drawn whole.
 //
 // Events: "change" when the selected index changes (renderers select by a
 // tap, see ListItemRenderer), "scroll" when the content moves or a drag

@@ -191,3 +191,15 @@ TEST_F(ListTest, DisposeIsSafeToRepeat) {
     EXPECT_EQ(list_->itemRendererAt(0), nullptr);
     EXPECT_TRUE(list_->dataProvider().empty());
 }
+
+TEST_F(ListTest, ItemsWhollyOutsideTheListAreHidden) {
+    show({30, 30, 30, 30, 30});
+    const auto shown = [this] {
+        std::vector<bool> v;
+        for (int i = 0; i < 5; ++i) v.push_back(list_->itemRendererAt(i)->visible());
+        return v;
+    };
+    EXPECT_EQ(shown(), (std::vector<bool>{true, true, true, true, false}));
+    list_->setHorizontalScrollPosition(50);
+    EXPECT_EQ(shown(), (std::vector<bool>{false, true, true, true, true}));
+}
