@@ -52,14 +52,17 @@ void List::setDataProvider(std::vector<std::any> items) {
     building_ = true;
     for (int i = 0; i < static_cast<int>(items_.size()); ++i) {
         std::shared_ptr<ListItemRenderer> renderer = factory_();
-        if (!renderer)
+        if (!renderer) {
+            building_ = false;
             throw std::runtime_error("ui::List::setDataProvider The factory made no renderer");
+        }
         renderer->setOwner(this);
         renderer->setIndex(i);
         renderer->setData(items_[i]);
         ListItemRenderer* raw = renderer.get();
-        renderer->addEventListener(ListItemRenderer::CHANGE, this,
-                                   [this, raw](runtime::Event&) { onRendererChange(*raw); });
+        renderer->addEventListener(ListItemRenderer::CHANGE, this, [this, raw](runtime::Event& e) {
+            if (e.target == raw) onRendererChange(*raw);
+        });
         content_->addChild(renderer);
         renderers_.push_back(std::move(renderer));
     }
@@ -101,8 +104,13 @@ void List::setSelectedIndex(int index) {
     selectedIndex_ = index;
     const auto alive = aliveToken();
     // Renderers echo their own change; onRendererChange sees the index is
-    // already the list's and stays quiet.
-    for (auto& renderer : renderers_) renderer->setSelected(renderer->index() == index);
+    // already the list's and stays quiet. A copy, as a listener may replace
+    // the items meanwhile.
+    const auto renderers = renderers_;
+    for (auto& renderer : renderers) {
+        if (!*alive) return;
+        renderer->setSelected(renderer->index() == index);
+    }
     if (*alive) dispatchEvent(CHANGE);
 }
 

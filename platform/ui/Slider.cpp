@@ -47,6 +47,7 @@ double Slider::normalise(double value) const {
 }
 
 void Slider::setValue(double value) {
+    if (std::isnan(value)) return;
     const double v = normalise(value);
     if (v == value_) return;
     value_ = v;

@@ -33,7 +33,8 @@ class Slider : public display::Sprite {
     double step() const { return step_; }
     void setStep(double value);
     double value() const { return value_; }
-    // Snapped to the steps and kept between minimum and maximum.
+    // Snapped to the steps and kept between minimum and maximum; not a
+    // number changes nothing.
     void setValue(double value);
 
     const std::string& direction() const { return direction_; }
