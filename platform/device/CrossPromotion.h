@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "device/ServiceFactory.h"
 
 #include "runtime/EventDispatcher.h"
 
@@ -14,8 +17,17 @@ class CrossPromotion : public runtime::EventDispatcher {
     static constexpr const char* CONTENT_DISPLAYED = "contentDisplayed";
     static constexpr const char* CONTENT_FAILED = "contentFailed";
 
-    static bool isSupported() { return false; }
+    // Null where the service is unsupported, as on the desktop; tests
+    // install their own through Factory.
+    using Factory = ServiceFactory<CrossPromotion>;
+    static std::unique_ptr<CrossPromotion> create() {
+        return Factory::make([] { return std::unique_ptr<CrossPromotion>(); });
+    }
 
+    // Publisher tokens and secrets per platform and the push project number.
+    virtual void configure(const std::string& iosToken, const std::string& iosSecret,
+                           const std::string& pushProject, const std::string& androidToken,
+                           const std::string& androidSecret) = 0;
     virtual void preload(const std::string&) {}
     virtual void show(const std::string&) {}
     virtual void registerForPush() {}

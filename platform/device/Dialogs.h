@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "device/ServiceFactory.h"
+
 namespace device {
 
 // Native alert and progress dialogs. Neither ever blocks the event loop: an
@@ -24,8 +26,10 @@ class Dialogs {
     virtual void hideProgress() = 0;
     virtual bool progressShown() const = 0;
 
-    // Qt message boxes and progress dialogs; unsupported without a GUI.
-    static std::shared_ptr<Dialogs> createDesktop();
+    // Qt message boxes and progress dialogs (unsupported without a GUI),
+    // unless tests installed their own through Factory.
+    using Factory = ServiceFactory<Dialogs>;
+    static std::shared_ptr<Dialogs> create();
 };
 
 }  // namespace device

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "device/ServiceFactory.h"
 #include "runtime/Clock.h"
 #include "runtime/EventDispatcher.h"
 
@@ -34,7 +35,12 @@ class LocalNotifications : public runtime::EventDispatcher {
     explicit LocalNotifications(Presenter presenter = {}, Now now = {});
     ~LocalNotifications() override;
 
-    static bool isSupported() { return true; }
+    // Our own schedule works everywhere; tests install their own instance
+    // (with a fixed clock) through Factory.
+    using Factory = ServiceFactory<LocalNotifications>;
+    static std::unique_ptr<LocalNotifications> create() {
+        return Factory::make([] { return std::make_unique<LocalNotifications>(); });
+    }
 
     void notifyUser(const std::string& code, const Notification& notification);
     void cancel(const std::string& code);

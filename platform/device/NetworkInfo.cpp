@@ -28,8 +28,8 @@ class QtNetworkInfo : public NetworkInfo {
 
 }  // namespace
 
-std::shared_ptr<NetworkInfo> NetworkInfo::createDesktop() {
-    return std::make_shared<QtNetworkInfo>();
+std::shared_ptr<NetworkInfo> NetworkInfo::create() {
+    return Factory::make([] { return std::make_unique<QtNetworkInfo>(); });
 }
 
 }  // namespace device

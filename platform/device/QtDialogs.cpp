@@ -8,8 +8,8 @@
 
 namespace device {
 
-std::shared_ptr<Dialogs> Dialogs::createDesktop() {
-    return std::make_shared<QtDialogs>();
+std::shared_ptr<Dialogs> Dialogs::create() {
+    return Factory::make([] { return std::make_unique<QtDialogs>(); });
 }
 
 QtDialogs::~QtDialogs() {

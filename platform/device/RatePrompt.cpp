@@ -28,9 +28,8 @@ double systemNow() {
 
 }  // namespace
 
-RatePrompt::RatePrompt(Config config, std::shared_ptr<Dialogs> dialogs, Opener opener, Now now)
-    : config_(std::move(config)),
-      dialogs_(std::move(dialogs)),
+RatePrompt::RatePrompt(std::shared_ptr<Dialogs> dialogs, Opener opener, Now now)
+    : dialogs_(std::move(dialogs)),
       opener_(opener ? std::move(opener) : Opener([](const std::string& address) {
           QDesktopServices::openUrl(QUrl(QString::fromStdString(address)));
       })),
@@ -44,6 +43,11 @@ RatePrompt::RatePrompt(Config config, std::shared_ptr<Dialogs> dialogs, Opener o
 
 bool RatePrompt::isSupported() {
     return settings::STORE_APP_ID[0] != '\0';
+}
+
+std::unique_ptr<RatePrompt> RatePrompt::create(std::shared_ptr<Dialogs> dialogs) {
+    return Factory::make(
+        [dialogs] { return isSupported() ? std::make_unique<RatePrompt>(dialogs) : nullptr; });
 }
 
 std::string RatePrompt::storeAddress() const {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "device/Dialogs.h"
+#include "device/ServiceFactory.h"
 
 namespace device {
 
@@ -32,13 +33,19 @@ class RatePrompt {
     // Milliseconds since 1970.
     using Now = std::function<double()>;
 
-    RatePrompt(Config config, std::shared_ptr<Dialogs> dialogs, Opener opener = {}, Now now = {});
+    explicit RatePrompt(std::shared_ptr<Dialogs> dialogs, Opener opener = {}, Now now = {});
+    virtual ~RatePrompt() = default;
 
     // Supported when the build names the store application.
     static bool isSupported();
+    // The prompt over `dialogs`, or null where unsupported; tests install
+    // their own through Factory.
+    using Factory = ServiceFactory<RatePrompt>;
+    static std::unique_ptr<RatePrompt> create(std::shared_ptr<Dialogs> dialogs);
 
-    void logLaunch();
-    void logEvent();
+    virtual void configure(Config config) { config_ = std::move(config); }
+    virtual void logLaunch();
+    virtual void logEvent();
 
     int launches() const;
     int events() const;

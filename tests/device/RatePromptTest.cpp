@@ -24,9 +24,10 @@ struct RatePromptTest : ::testing::Test {
                              12,
                              0,
                              7};
-        return RatePrompt(
-            c, dialogs, [this](const std::string& a) { opened.push_back(a); },
-            [this] { return now; });
+        RatePrompt prompt(
+            dialogs, [this](const std::string& a) { opened.push_back(a); }, [this] { return now; });
+        prompt.configure(c);
+        return prompt;
     }
     testing_support::TempDataFolder data;
     std::shared_ptr<FakeDialogs> dialogs = std::make_shared<FakeDialogs>();
