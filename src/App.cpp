@@ -1,9 +1,351 @@
 #include "App.h"
 
+#include <chrono>
 #include <stdexcept>
+
+#include "Constants.h"
+#include "Strings.h"
+#include "controllers/AppSaveState.h"
+#include "device/CrossPromotion.h"
+#include "device/Dialogs.h"
+#include "device/LocalNotifications.h"
+#include "device/NetworkInfo.h"
+#include "device/RatePrompt.h"
+#include "display/Display.h"
+#include "display/DisplayEvents.h"
+#include "log.h"
+#include "runtime/NativeApplication.h"
+#include "scenes/InfoScreen.h"
+#include "scenes/Scene.h"
+#include "tween/Timeline.h"
+#include "tween/Transitions.h"
+#include "tween/Tween.h"
+#include "utils/AnimTimer.h"
+#include "utils/ProgressBar.h"
+#include "utils/Utils.h"
+
+namespace {
+
+// The menu shows 0.15 s after the last asset has loaded.
+constexpr double MENU_DELAY_SECONDS = 0.15;
+
+tween::Juggler* juggler() {
+    display::Display* display = display::Display::current();
+    return display ? &display->juggler() : nullptr;
+}
+
+void requestGarbageCollection(bool hint) {
+    runtime::NativeApplication::instance().requestGarbageCollection(hint);
+}
+
+}  // namespace
 
 display::TexturePtr App::texture(const std::string& name) {
     display::TexturePtr found = assets_ ? assets_->getTexture(name) : nullptr;
     if (!found) throw std::runtime_error("App::texture No texture named \"" + name + "\"");
     return found;
+}
+
+double App::now() {
+    return double(std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::system_clock::now().time_since_epoch())
+                      .count());
+}
+
+App::App() {
+    store_ = runtime::LocalStore::getLocal(Constants::GameName);
+    auto& data = store_->data();
+    if (store_->size() <= 0) {
+        data["FirstTime"] = true;
+        nLaunch_ = 1;
+        data["nlaunch"] = nLaunch_;
+        data["lastlaunch"] = now();
+        Constants::USER_ID = Utils::getRandomStr(20);
+        data["currentUserID"] = Constants::USER_ID;
+    } else {
+        Constants::USER_ID = data["currentUserID"].toString();
+        nLaunch_ = int(data["nlaunch"].toInt()) + 1;
+        data["nlaunch"] = nLaunch_;
+    }
+    store_->flush();
+
+    dialogs_ = device::Dialogs::create();
+    ratePrompt_ = device::RatePrompt::create(dialogs_);
+    if (ratePrompt_) {
+        ratePrompt_->configure({Constants::iTunesAppID, "Rate " + APP_TITLE,
+                                "We hope you enjoy the app. Please, rate it!", "Rate now", "Later",
+                                "", 2, 12, 0, 7});
+        ratePrompt_->logLaunch();
+    }
+    addEventListener(Scene::CLOSING, this, [this](runtime::Event& e) { onSceneClosing(e); });
+}
+
+App::~App() {
+    auto& app = runtime::NativeApplication::instance();
+    app.removeEventListener(runtime::NativeApplication::ACTIVATE, this);
+    app.removeEventListener(runtime::NativeApplication::DEACTIVATE, this);
+    app.removeEventListener(runtime::NativeApplication::INVOKE, this);
+}
+
+void App::start(display::TexturePtr background, std::shared_ptr<display::AssetManager> assets) {
+    setAssets(std::move(assets));
+    bgLoadingTexture_ = std::move(background);
+    bgLoading_ = std::make_shared<display::Image>(bgLoadingTexture_);
+    bgLoading_->setWidth(Constants::STAGE_WIDTH);
+    bgLoading_->setHeight(Constants::STAGE_HEIGHT);
+    addChild(bgLoading_);
+
+    progressBar_ = std::make_shared<ProgressBar>(175, 20);
+    progressBar_->setX((Constants::STAGE_WIDTH - progressBar_->width()) / 2);
+    progressBar_->setY(0.85 * Constants::STAGE_HEIGHT);
+    addChild(progressBar_);
+
+    const std::weak_ptr<App> self = std::static_pointer_cast<App>(shared_from_this());
+    assets_->loadQueue([self](double ratio) {
+        auto app = self.lock();
+        if (!app || !app->progressBar_) return;
+        app->progressBar_->setRatio(ratio);
+        if (ratio < 1) return;
+        if (tween::Juggler* j = juggler()) {
+            j->delayedCall(
+                [self] {
+                    if (auto a = self.lock()) a->finishLoading();
+                },
+                MENU_DELAY_SECONDS);
+        }
+    });
+}
+
+void App::finishLoading() {
+    if (progressBar_) progressBar_->removeFromParent(true);
+    progressBar_.reset();
+    if (bgLoadingTexture_) bgLoadingTexture_->dispose();
+    bgLoadingTexture_.reset();
+    if (bgLoading_) bgLoading_->removeFromParent(true);
+    bgLoading_.reset();
+    network_ = device::NetworkInfo::create();
+    loadMainMenu();
+    Strings::init();
+}
+
+void App::loadMainMenu() {
+    AppSaveState::getInstance().init();
+    // No social-sharing facility exists on this platform yet: nothing to create.
+
+    loading_ = std::make_shared<AnimTimer>("", Constants::appFont, 4, 16, true);
+    if (display::Stage* s = stage()) s->setColor(0xFFFFFF);
+
+    bgFront = std::make_shared<display::Image>(texture("quorvel_menu_UI"));
+    bgFront->setBlendMode(display::BlendMode::None);
+    bgFront->setWidth(Constants::STAGE_WIDTH);
+    bgFront->setHeight(Constants::STAGE_HEIGHT);
+    addChild(bgFront);
+    mMainMenu = std::make_shared<display::Sprite>();
+    addChild(mMainMenu);
+    makeMenuButtons();
+    attachButtons(true);
+    growButtons();
+
+    if (ratePrompt_ && nLaunch_ <= 1) ratePrompt_->logEvent();
+
+    promo_ = device::CrossPromotion::create();
+    if (promo_) {
+        promo_->configure(Constants::PROMO_IOS_TOKEN, Constants::PROMO_IOS_SECRET,
+                          Constants::GCM_PROJECT_NUMBER, Constants::PROMO_ANDROID_TOKEN,
+                          Constants::PROMO_ANDROID_SECRET);
+        // Displayed and dismissed content changes nothing in the app.
+        promo_->addEventListener(device::CrossPromotion::CONTENT_FAILED, this,
+                                 [](runtime::Event& e) {
+                                     const auto c = e.dataAs<device::CrossPromotion::Content>();
+                                     log("ContentFailed:" + c.placement + "=" + c.error);
+                                 });
+        promo_->preload(Constants::PROMO_PLC_MAINMENU);
+        promo_->preload(Constants::PROMO_PLC_EDITORWARP);
+        promo_->registerForPush();
+        runtime::NativeApplication::instance().addEventListener(
+            runtime::NativeApplication::INVOKE, this, [](runtime::Event& e) {
+                const auto args = e.dataAs<std::vector<std::string>>();
+                if (args.empty()) return;
+                std::string joined;
+                for (std::size_t i = 0; i < args.size(); ++i) joined += (i ? "," : "") + args[i];
+                log("Custom URL Invoked: " + joined);
+            });
+        promo_->reportAppOpen();
+    }
+
+    notificationManager_ = device::LocalNotifications::create();
+    if (notificationManager_) {
+        notificationManager_->addEventListener(device::LocalNotifications::NOTIFICATION_ACTION,
+                                               this,
+                                               [this](runtime::Event&) { onNotificationAction(); });
+        setNotify(now() + fivedays);
+    }
+
+    auto& app = runtime::NativeApplication::instance();
+    app.addEventListener(runtime::NativeApplication::DEACTIVATE, this,
+                         [this](runtime::Event&) { onDeactivate(); });
+    app.addEventListener(runtime::NativeApplication::ACTIVATE, this,
+                         [this](runtime::Event&) { onActivate(); });
+    requestGarbageCollection(true);
+}
+
+void App::makeMenuButtons() {
+    btnCamera = std::make_shared<display::Button>(texture("btncamera"));
+    btnGallery = std::make_shared<display::Button>(texture("btngallery"));
+    btnGalleryFB = std::make_shared<display::Button>(texture("btngalleryfb"));
+    btnInfo = std::make_shared<display::Button>(texture("iconinfo"));
+    const double s = Constants::ANDR_SCALE;
+    const double row = 0.65 * Constants::STAGE_HEIGHT;
+    // Places of the top-left corners, from each button's size at scale 1.
+    btnCamera->setPosition(Constants::CenterX - 2 * btnCamera->width() * s, row);
+    btnGallery->setPosition(Constants::CenterX - btnGallery->width() / 2 * s, row);
+    btnGalleryFB->setPosition(Constants::CenterX + btnGallery->width() * s, row);
+    btnInfo->setPosition(Constants::CenterX + btnInfo->width() / 2,
+                         Constants::STAGE_HEIGHT - btnInfo->height() - 20);
+    for (const auto& b : {btnCamera, btnGallery, btnGalleryFB, btnInfo}) mMainMenu->addChild(b);
+}
+
+void App::growButtons() {
+    tween::Juggler* j = juggler();
+    if (grow_ && j) j->remove(grow_.get());
+    grow_ = std::make_shared<tween::Timeline>();
+    double at = 0;
+    for (const auto& b : {btnCamera, btnGallery, btnGalleryFB, btnInfo}) {
+        b->setScale(0);
+        const bool info = b == btnInfo;
+        auto t =
+            std::make_shared<tween::Tween>(b, info ? 1.0 : 2.0, tween::transitions::easeOutElastic);
+        t->scaleTo(*b, info ? 1.0 : Constants::ANDR_SCALE);
+        grow_->insert(t, at);
+        at += 0.3;
+    }
+    if (j) j->add(grow_);
+}
+
+void App::attachButtons(bool attach) {
+    const std::pair<std::shared_ptr<display::Button>, void (App::*)()> buttons[] = {
+        {btnCamera, &App::onPhotoButton},
+        {btnGallery, &App::onPhotoButton},
+        {btnGalleryFB, &App::onPhotoButton},
+        {btnInfo, &App::onInfoButton}};
+    for (const auto& [button, handler] : buttons) {
+        if (!button) continue;
+        button->setEnabled(attach);
+        if (attach) {
+            button->addEventListener(display::events::TRIGGERED, this,
+                                     [this, h = handler](runtime::Event&) { (this->*h)(); });
+        } else {
+            button->removeEventListener(display::events::TRIGGERED, this);
+        }
+    }
+}
+
+void App::enableMainButtons() {
+    attachButtons(true);
+    growButtons();
+}
+
+void App::disableMainButtons() {
+    attachButtons(false);
+}
+
+void App::onPhotoButton() {
+    // The photo roads are not built yet: the menu comes straight back.
+    disableMainButtons();
+    enableMainButtons();
+}
+
+void App::onInfoButton() {
+    disableMainButtons();
+    mCurrentScene = std::make_shared<InfoScreen>();
+    addChild(mCurrentScene);
+    requestGarbageCollection(false);
+}
+
+void App::onSceneClosing(runtime::Event&) {
+    if (!mCurrentScene) return;
+    removeChild(mCurrentScene.get(), true);
+    mCurrentScene.reset();
+    enableMainButtons();
+    if (network_ && network_->isSupported() && network_->reachable() && promo_ &&
+        Constants::showPromoAds && Utils::randIntRange(0, 5) == 0) {
+        promo_->show(Constants::PROMO_PLC_MAINMENU);
+    }
+    requestGarbageCollection(false);
+}
+
+void App::onDeactivate() {
+    disableMainButtons();
+}
+
+void App::onActivate() {
+    enableMainButtons();
+    if (Constants::isMobile && !notifySetup) {
+        notifySetup = true;
+        if (ratePrompt_) ratePrompt_->logLaunch();
+        if (notificationManager_) {
+            notificationManager_->cancelAll();
+            setNotify(now() + fivedays);
+        }
+    }
+}
+
+void App::onNotificationAction() {
+    notificationManager_->cancelAll();
+    setNotify(now() + fivedays);
+}
+
+void App::setNotify(double thedate) {
+    if (!notificationManager_) return;
+    device::Notification n;
+    n.iconType = "flag";
+    n.actionLabel = "OK";
+    n.alertPolicy = "firstNotification";
+    n.repeatAlertUntilAcknowledged = false;
+    n.title = "How about time off to have fun?";
+    n.body = "How about time off to have fun?";
+    n.fireDate = thedate;
+    n.numberAnnotation = 1;
+    notificationManager_->notifyUser(NOTIFICATION_CODE, n);
+}
+
+void App::addLoading(std::optional<std::string> msg, double secstep) {
+    if (!loading_) return;
+    if (display::Stage* s = stage()) {
+        loading_->setPosition(s->stageWidth() / 2.0, s->stageHeight() / 2.0);
+    }
+    loading_->setText(msg ? *msg : AnimTimer::defaultTxt);
+    loading_->setSecStep(secstep);
+    addChild(loading_);
+    loading_->start();
+}
+
+void App::removeLoading() {
+    if (!loading_) return;
+    loading_->stop();
+    loading_->removeFromParent();
+}
+
+void App::addBgShare() {
+    bgShare = std::make_shared<display::Image>(texture("bgpreloader"));
+    bgShare->setBlendMode(display::BlendMode::None);
+    addChild(bgShare);
+    bgShare->setWidth(Constants::STAGE_WIDTH);
+    bgShare->setHeight(Constants::STAGE_HEIGHT);
+}
+
+void App::removeBgShare() {
+    if (bgShare && bgShare->parent() == this) {
+        bgShare->removeFromParent(true);
+        bgShare.reset();
+    }
+}
+
+void App::dispose() {
+    if (grow_) {
+        if (tween::Juggler* j = juggler()) j->remove(grow_.get());
+        grow_.reset();
+    }
+    if (loading_) loading_->dispose();
+    display::Sprite::dispose();
 }

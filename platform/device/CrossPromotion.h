@@ -17,6 +17,12 @@ class CrossPromotion : public runtime::EventDispatcher {
     static constexpr const char* CONTENT_DISPLAYED = "contentDisplayed";
     static constexpr const char* CONTENT_FAILED = "contentFailed";
 
+    // The data of the content events: the placement and, on failure, why.
+    struct Content {
+        std::string placement;
+        std::string error;
+    };
+
     // Null where the service is unsupported, as on the desktop; tests
     // install their own through Factory.
     using Factory = ServiceFactory<CrossPromotion>;

@@ -1,6 +1,10 @@
 #include "utils/Utils.h"
 
+#include <memory>
 #include <random>
+
+#include "display/NativeStage.h"
+#include "gpu/GpuLayer.h"
 
 namespace {
 
@@ -46,4 +50,51 @@ std::string Utils::getRandomStr(unsigned hashLen, bool includeLowercase, bool in
         out += alphabet[std::size_t(random() * double(alphabet.size()))];
     }
     return out;
+}
+
+namespace {
+
+// The probe's statics: the callback and the level being probed.
+Utils::ProfileCallback probeCallback;
+gpu::FeatureLevel probeLevel = gpu::FeatureLevel::Extended;
+std::weak_ptr<gpu::GpuLayer> probeLayer;
+int probeOwner;  // listener key of the probe on the layer
+
+void endProbe(bool success) {
+    if (auto layer = probeLayer.lock()) {
+        layer->removeEventListener(gpu::GpuLayer::CONTEXT3D_CREATE, &probeOwner);
+        layer->removeEventListener(gpu::GpuLayer::ERROR, &probeOwner);
+        if (success) layer->disposeContext();
+    }
+    probeLayer.reset();
+    Utils::ProfileCallback callback = std::move(probeCallback);
+    probeCallback = nullptr;
+    if (callback) callback(probeLevel, success);
+}
+
+}  // namespace
+
+void Utils::supportsProfile(display::NativeStage& nativeStage, gpu::FeatureLevel profile,
+                            ProfileCallback callback) {
+    if (auto previous = probeLayer.lock()) {
+        previous->removeEventListener(gpu::GpuLayer::CONTEXT3D_CREATE, &probeOwner);
+        previous->removeEventListener(gpu::GpuLayer::ERROR, &probeOwner);
+    }
+    probeCallback = std::move(callback);
+    probeLevel = profile;
+    if (nativeStage.gpuLayers().empty()) {
+        endProbe(false);
+        return;
+    }
+    const std::shared_ptr<gpu::GpuLayer> layer = nativeStage.gpuLayers().front();
+    probeLayer = layer;
+    layer->addEventListener(gpu::GpuLayer::CONTEXT3D_CREATE, &probeOwner,
+                            [](runtime::Event&) { endProbe(true); });
+    layer->addEventListener(gpu::GpuLayer::ERROR, &probeOwner,
+                            [](runtime::Event&) { endProbe(false); });
+    try {
+        layer->requestContext3D(profile);
+    } catch (const std::exception&) {
+        endProbe(false);
+    }
 }

@@ -1,0 +1,129 @@
+#include "runtime/DesktopHost.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <cstdio>
+#include <vector>
+
+#include "gpu/GpuLayer.h"
+#include "runtime/AppFolder.h"
+#include "runtime/Capabilities.h"
+#include "runtime/Clock.h"
+#include "runtime/DataFolder.h"
+#include "runtime/HostWindow.h"
+#include "runtime/NativeApplication.h"
+
+namespace runtime {
+
+namespace {
+
+void usage(std::FILE* out) {
+    std::fprintf(out,
+                 "usage: quorvel [--device NAME] [--data DIR] [--assets DIR] [ARG...]\n"
+                 "       quorvel --list-devices\n"
+                 "Runs the app in a window the size of the device's screen. ARGs are handed\n"
+                 "to the app as the arguments it was opened with.\n");
+}
+
+}  // namespace
+
+DesktopHost::DesktopHost(int& argc, char** argv) {
+    if (!parse(argc, argv)) return;
+    app_ = std::make_unique<QApplication>(argc, argv);
+    QApplication::setApplicationName("Quorvel");
+
+    const DeviceProfile& device = Capabilities::profile();
+    window_ = std::make_unique<HostWindow>(device.screenWidth, device.screenHeight);
+    // A device screen larger than the desktop is shown scaled down.
+    QSize size(device.screenWidth, device.screenHeight);
+    if (QScreen* screen = window_->screen()) {
+        const QSize room = screen->availableGeometry().size() * 0.95;
+        if (size.width() > room.width() || size.height() > room.height()) {
+            size.scale(room, Qt::KeepAspectRatio);
+        }
+    }
+    window_->resize(size);
+    window_->create();
+    window_->show();
+
+    nativeStage_ = std::make_unique<display::NativeStage>(device.screenWidth, device.screenHeight);
+    nativeStage_->gpuLayers().push_back(std::make_shared<gpu::GpuLayer>(window_.get()));
+
+    QObject::connect(app_.get(), &QGuiApplication::applicationStateChanged, app_.get(),
+                     [](Qt::ApplicationState state) {
+                         NativeApplication::instance().dispatchEvent(
+                             state == Qt::ApplicationActive ? NativeApplication::ACTIVATE
+                                                            : NativeApplication::DEACTIVATE);
+                     });
+}
+
+DesktopHost::~DesktopHost() {
+    nativeStage_.reset();
+    window_.reset();
+    app_.reset();
+}
+
+bool DesktopHost::parse(int argc, char** argv) {
+    std::vector<std::string> rest;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](const char* option) -> std::string {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "quorvel: %s needs a value\n", option);
+                finished_ = true;
+                exitCode_ = 2;
+                return {};
+            }
+            return argv[++i];
+        };
+        if (arg == "--help" || arg == "-h") {
+            usage(stdout);
+            finished_ = true;
+        } else if (arg == "--list-devices") {
+            for (const auto& p : Capabilities::knownProfiles()) {
+                std::printf("%-22s %5d x %-5d %4.0f dpi  %-14s %s\n", p.name.c_str(), p.screenWidth,
+                            p.screenHeight, p.dpi, p.manufacturer.c_str(), p.description.c_str());
+            }
+            finished_ = true;
+        } else if (arg == "--device") {
+            const std::string name = value("--device");
+            if (!finished_ && !Capabilities::selectProfile(name)) {
+                std::fprintf(stderr, "quorvel: no device named '%s' (see --list-devices)\n",
+                             name.c_str());
+                finished_ = true;
+                exitCode_ = 2;
+            }
+        } else if (arg == "--data") {
+            const std::string dir = value("--data");
+            if (!finished_) DataFolder::set(dir);
+        } else if (arg == "--assets") {
+            const std::string dir = value("--assets");
+            if (!finished_) AppFolder::set(dir);
+        } else {
+            rest.push_back(arg);
+        }
+        if (finished_) return false;
+    }
+    NativeApplication::instance().setArguments(rest);
+    return true;
+}
+
+int DesktopHost::exec() {
+    if (finished_) return exitCode_;
+    // The app hears its arguments once it is running.
+    callLater([] {
+        auto& app = NativeApplication::instance();
+        app.dispatchEvent(NativeApplication::INVOKE, app.arguments());
+    });
+    const int code = app_->exec();
+    return exitCode_ ? exitCode_ : code;
+}
+
+void DesktopHost::fail(const std::string& message) {
+    std::fprintf(stderr, "quorvel: %s\n", message.c_str());
+    exitCode_ = 1;
+    finished_ = true;
+    if (app_) app_->exit(1);
+}
+
+}  // namespace runtime

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QWindow>
+
+namespace runtime {
+
+// The window that shows the device's screen: an OpenGL surface whose mouse
+// input becomes the display's touches, in device pixels.
+class HostWindow : public QWindow {
+  public:
+    HostWindow(int deviceWidth, int deviceHeight);
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+  private:
+    QPointF toDevice(const QPointF& position) const;
+
+    int deviceWidth_;
+    int deviceHeight_;
+    bool pressed_ = false;
+};
+
+}  // namespace runtime
