@@ -169,7 +169,8 @@ void QuorvelAir::startUp(int stageWidth, int stageHeight, gpu::FeatureLevel prof
         Constants::isiPadRetina || Constants::isAndroidTabletRetina ? 1 : 2);
     const int folderScale = viewPort.width <= 400 ? 1 : 2;
     assets_->enqueue("audio/effects");
-    assets_->enqueue("textures/" + std::to_string(folderScale) + "x");
+    textureFolder_ = "textures/" + std::to_string(folderScale) + "x";
+    assets_->enqueue(textureFolder_);
 
     // The framework draws on the first GPU layer, with a context of the level
     // the probe accepted.
@@ -214,7 +215,6 @@ void QuorvelAir::updateViewport(double width, double height) {
 }
 
 void QuorvelAir::onRootCreated() {
-    log("QuorvelAir: root created");
     display_->removeEventListener(display::events::ROOT_CREATED, this);
     nativeStage_.removeChild(background_);
     auto texture = display::Texture::fromBitmapData(*background_, false, false);

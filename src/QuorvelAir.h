@@ -48,6 +48,8 @@ class QuorvelAir {
     const raster::BitmapDataPtr& background() const { return background_; }
     const std::string& startupPicture() const { return startupPicture_; }
     bool started() const { return started_; }
+    // The texture folder queued for this screen ("textures/1x" or "textures/2x").
+    const std::string& textureFolder() const { return textureFolder_; }
 
   private:
     void onRootCreated();
@@ -57,6 +59,7 @@ class QuorvelAir {
     Fatal fatal_;
     raster::BitmapDataPtr background_;
     std::string startupPicture_;
+    std::string textureFolder_;
     std::unique_ptr<display::Display> display_;
     std::shared_ptr<App> app_;
     std::shared_ptr<display::AssetManager> assets_;

@@ -42,9 +42,9 @@ class LocalNotifications : public runtime::EventDispatcher {
         return Factory::make([] { return std::make_unique<LocalNotifications>(); });
     }
 
-    void notifyUser(const std::string& code, const Notification& notification);
+    virtual void notifyUser(const std::string& code, const Notification& notification);
     void cancel(const std::string& code);
-    void cancelAll();
+    virtual void cancelAll();
     // The scheduled notification under `code`, if any.
     bool scheduled(const std::string& code, Notification* out = nullptr) const;
     // Shows whatever is due now; called by the timer and at construction.
