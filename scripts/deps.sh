@@ -11,6 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libegl-mesa0 mesa-utils
   fonts-liberation opencv-data libopencv-dev
+  xdotool x11-apps imagemagick
 )
 
 missing=()
