@@ -46,7 +46,7 @@ void Analytics::init(const std::string& userid) {
 
 void Analytics::logEvent(const std::string& logWhere, const std::string& logWhat,
                          const Props& props) {
-    if (supported()) service_.logEvent("[" + logWhere + "] : " + logWhat, props);
+    if (supported()) service_.logEvent(eventName(logWhere, logWhat), props);
 }
 
 void Analytics::startTimedEvent(const std::string& logWhat, const Props& props) {

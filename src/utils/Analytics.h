@@ -21,7 +21,11 @@ class Analytics {
 
     // Only on iOS and Android, with that platform's key.
     void init(const std::string& userid);
+    // Logs "[" + logWhere + "] : " + logWhat.
     void logEvent(const std::string& logWhere, const std::string& logWhat, const Props& props = {});
+    static std::string eventName(const std::string& logWhere, const std::string& logWhat) {
+        return "[" + logWhere + "] : " + logWhat;
+    }
     void startTimedEvent(const std::string& logWhat, const Props& props = {});
     void endTimedEvent(const std::string& logWhat, const Props& props = {});
 
