@@ -15,12 +15,15 @@ pid=$!
 # The window is the default 640 by 960 phone screen.
 wid=""
 for _ in $(seq 100); do
-  wid=$(xdotool search --name '^Quorvel$' 2>/dev/null | tail -1 || true)
+  wid=$(xdotool search --onlyvisible --name '^Quorvel$' 2>/dev/null | tail -1 || true)
   [ -n "$wid" ] && break
   sleep 0.1
 done
 [ -n "$wid" ] || { echo "no app window"; cat "$work/app.log"; exit 1; }
 
+# Without a window manager the window stands at the top-left corner of the
+# screen, so window and screen pixels are the same.
+click() { xdotool mousemove "$1" "$2" click 1; }
 shot() { xwd -root -silent | convert xwd:- -crop 640x960+0+0 +repage "$work/$1.png"; }
 # The colour at a device pixel, as "r,g,b" in 0..255.
 pixel() { convert "$work/$1.png" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:; }
@@ -44,7 +47,7 @@ shot menu
 
 # The information button sits at (176, 428) in points, 32 by 32: its middle in
 # device pixels is (384, 888).
-xdotool mousemove --window "$wid" 384 888 click 1
+click 384 888
 sleep 1.5
 shot info
 far menu info || { echo "the information scene did not open"; exit 1; }
@@ -52,7 +55,7 @@ if button info 320 700; then echo "the menu still shows under the information sc
 
 # Back, at (CenterX - 30, STAGE_HEIGHT - 40) in points, 60 by 32; then the
 # buttons grow in again.
-xdotool mousemove --window "$wid" 320 910 click 1
+click 320 910
 sleep 4
 shot back
 near menu back || { echo "Back did not return to the menu ($(distance menu back))"; exit 1; }
