@@ -1,0 +1,269 @@
+#include "haar/HaarDetector.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <thread>
+
+#include "haar/CascadeDocument.h"
+#include "haar/WorkMemory.h"
+#include "raster/BitmapData.h"
+
+namespace haar {
+
+namespace {
+
+// A real converted to int by truncation, or nothing when it is not a number or
+// does not fit.
+std::optional<int> truncated(double v) {
+    if (!std::isfinite(v) || v < 0 || v >= double(std::numeric_limits<int>::max())) {
+        return std::nullopt;
+    }
+    return int(v);
+}
+
+// Sum of a plane of running sums over the rectangle whose corners are at
+// element offsets c00 (top-left) .. c11 (bottom-right, exclusive) from `base`.
+// Unsigned arithmetic wraps, so the result is exact whenever the true sum
+// fits in 32 bits, even where the running sums themselves have wrapped.
+inline std::uint32_t boxSum(const std::uint8_t* plane, std::size_t base, std::size_t c01,
+                            std::size_t c10, std::size_t c11) {
+    return load32(plane + 4 * (base + c11)) - load32(plane + 4 * (base + c01)) -
+           load32(plane + 4 * (base + c10)) + load32(plane + 4 * base);
+}
+
+}  // namespace
+
+struct HaarDetector::ScaledSize {
+    struct Rect {
+        std::size_t c00, c01, c10, c11;
+        double weight;
+    };
+    int width, height, stepX, stepY;
+    double edgeLimit;   // W * H * edge density
+    double greyNorm;    // W * H * 255
+    double squareNorm;  // W * H * 65025
+    // Squared grey sums of a whole window can pass 32 bits; the window is then
+    // summed in bands of `bandRows` rows, each of which stays below 2^32.
+    int bandRows;
+    std::vector<Rect> rects;  // one per cascade rectangle, in cascade order
+};
+
+std::size_t HaarDetector::workAreaSize(int width, int height) {
+    return WorkMemory::powerOfTwoAtLeast(12 * std::size_t(width) * std::size_t(height));
+}
+
+HaarDetector::HaarDetector() = default;
+HaarDetector::~HaarDetector() = default;
+
+void HaarDetector::setStepsPerCycle(int steps) {
+    if (steps != 1 && steps != 2) {
+        throw std::invalid_argument("haar::HaarDetector::setStepsPerCycle: 1 or 2 steps, not " +
+                                    std::to_string(steps));
+    }
+    stepsPerCycle_ = steps;
+}
+
+int HaarDetector::stepFor(int side) const {
+    return std::max(1, truncated(side * stepIncrement_ + 0.5).value_or(1));
+}
+
+bool HaarDetector::setup(std::uint8_t* area, std::shared_ptr<const raster::BitmapData> map,
+                         const CascadeDocument& document, std::string& error) {
+    if (!area || !map || !edges_) {
+        throw std::invalid_argument("haar::HaarDetector::setup: needs an area, a map and edges");
+    }
+    cascade_ = HaarCascade::read(document, error);
+    if (!cascade_) return false;
+    area_ = area;
+    map_ = std::move(map);
+    mapWidth_ = map_->width();
+    mapHeight_ = map_->height();
+    currentStep_ = -1;
+    hits_.clear();
+
+    sizes_.clear();
+    const int cw = cascade_->width(), ch = cascade_->height();
+    auto w = truncated(cw * baseScale_), h = truncated(ch * baseScale_);
+    while (w && h && *w <= mapWidth_ && *h <= mapHeight_ && *w >= cw && *h >= ch) {
+        sizes_.push_back({*w, *h});
+        const auto nw = truncated(*w * scaleIncrement_), nh = truncated(*h * scaleIncrement_);
+        // A factor that does not grow the window would repeat it for ever.
+        if (!nw || !nh || (*nw <= *w && *nh <= *h)) break;
+        w = nw;
+        h = nh;
+    }
+    const std::size_t n = sizes_.size();
+    firstStepSizes_ = stepsPerCycle_ == 1 ? n : std::min(n, std::size_t(n / 2.0 + 1));
+    return true;
+}
+
+void HaarDetector::step() {
+    if (!cascade_) throw std::logic_error("haar::HaarDetector::step: not set up");
+    const int next = (currentStep_ + 1) % stepsPerCycle_;
+    if (next == 0) {
+        hits_.clear();
+        if (imageUpdate_) imageUpdate_();
+        buildSums();
+        scanSizes(0, firstStepSizes_);
+    } else {
+        scanSizes(firstStepSizes_, sizes_.size());
+    }
+    currentStep_ = next;
+}
+
+void HaarDetector::buildSums() {
+    const int w = mapWidth_, h = mapHeight_;
+    const std::size_t n = std::size_t(w) * std::size_t(h);
+    std::uint8_t* grey = area_;
+    std::uint8_t* square = area_ + 4 * n;
+    std::uint8_t* edge = area_ + 8 * n;
+    // Entry (x, y) sums the pixels left of column x and above row y, so row 0
+    // and column 0 are 0 and a window ending at (x + W, y + H) needs no entry
+    // outside the plane: the scan keeps x + W < map width and y + H < height.
+    for (int x = 0; x < w; ++x) {
+        store32(grey + 4 * x, 0);
+        store32(square + 4 * x, 0);
+        store32(edge + 4 * x, 0);
+    }
+    for (int y = 1; y < h; ++y) {
+        const std::uint32_t* pixels = map_->scanLine(y - 1);
+        const std::uint8_t* edgeRow = edges_ + 4 * std::size_t(y - 1) * w;
+        const std::size_t row = std::size_t(y) * w, above = row - w;
+        std::uint32_t g = 0, q = 0, e = 0;
+        store32(grey + 4 * row, 0);
+        store32(square + 4 * row, 0);
+        store32(edge + 4 * row, 0);
+        for (int x = 1; x < w; ++x) {
+            const std::uint32_t v = pixels[x - 1] & 0xFF;
+            g += v;
+            q += v * v;
+            // Only the low 8 bits of an edge value count.
+            e += edgeRow[4 * (x - 1)];
+            store32(grey + 4 * (row + x), load32(grey + 4 * (above + x)) + g);
+            store32(square + 4 * (row + x), load32(square + 4 * (above + x)) + q);
+            store32(edge + 4 * (row + x), load32(edge + 4 * (above + x)) + e);
+        }
+    }
+}
+
+HaarDetector::ScaledSize HaarDetector::scale(const WindowSize& size) const {
+    ScaledSize s;
+    s.width = size.width;
+    s.height = size.height;
+    s.stepX = stepFor(size.width);
+    s.stepY = stepFor(size.height);
+    const double area = double(size.width) * double(size.height);
+    s.edgeLimit = area * edgesDensity_;
+    s.greyNorm = area * 255.0;
+    s.squareNorm = area * 65025.0;
+    const double rowsPerBand = std::floor(4294967295.0 / (65025.0 * size.width));
+    s.bandRows = int(std::min<double>(size.height, std::max(1.0, rowsPerBand)));
+    const int cw = cascade_->width(), ch = cascade_->height();
+    const std::size_t mw = std::size_t(mapWidth_);
+    for (const HaarCascade::Rect& r : cascade_->rects()) {
+        const int x = int(r.x * double(size.width) / cw + 0.5);
+        const int y = int(r.y * double(size.height) / ch + 0.5);
+        // Rounding both the offset and the size up can push a rectangle that
+        // ends on the window's edge one pixel past it; it is cut back so no
+        // sum reaches beyond the window.
+        const int w = std::min(int(r.width * double(size.width) / cw + 0.5), size.width - x);
+        const int h = std::min(int(r.height * double(size.height) / ch + 0.5), size.height - y);
+        const std::size_t top = std::size_t(y) * mw, bottom = std::size_t(y + h) * mw;
+        s.rects.push_back({top + x, top + x + w, bottom + x, bottom + x + w, r.weight});
+    }
+    return s;
+}
+
+void HaarDetector::scanRow(const ScaledSize& s, int y, std::vector<DetectionRect>& out) const {
+    const std::size_t n = std::size_t(mapWidth_) * std::size_t(mapHeight_);
+    const std::uint8_t* grey = area_;
+    const std::uint8_t* square = area_ + 4 * n;
+    const std::uint8_t* edge = area_ + 8 * n;
+    const std::size_t mw = std::size_t(mapWidth_);
+    const std::size_t c01 = s.width, c10 = s.height * mw, c11 = c10 + s.width;
+    const auto& stages = cascade_->stages();
+    const auto& stumps = cascade_->stumps();
+    const ScaledSize::Rect* rects = s.rects.data();
+    const int xEnd = mapWidth_ - s.width;
+    for (int x = 0; x < xEnd; x += s.stepX) {
+        const std::size_t base = std::size_t(y) * mw + x;
+        if (double(boxSum(edge, base, c01, c10, c11)) < s.edgeLimit) continue;
+
+        const double sum = boxSum(grey, base, c01, c10, c11);
+        double squares;
+        if (s.bandRows >= s.height) {
+            squares = boxSum(square, base, c01, c10, c11);
+        } else {
+            std::uint64_t total = 0;
+            for (int row = 0; row < s.height; row += s.bandRows) {
+                const std::size_t rows = std::size_t(std::min(s.bandRows, s.height - row));
+                total += boxSum(square, base + row * mw, c01, rows * mw, rows * mw + s.width);
+            }
+            squares = double(total);
+        }
+        const double mean = sum / s.greyNorm;
+        const double variance = squares / s.squareNorm - mean * mean;
+        const double sigma = variance > 0 ? std::sqrt(variance) : 1.0;
+        // F / (W * H * 255) < threshold * sigma, with the division moved across.
+        const double norm = sigma * s.greyNorm;
+
+        bool passed = true;
+        for (const HaarCascade::Stage& stage : stages) {
+            double stageSum = 0;
+            const HaarCascade::Stump* stump = stumps.data() + stage.firstStump;
+            for (int k = 0; k < stage.stumpCount; ++k, ++stump) {
+                double feature = 0;
+                const ScaledSize::Rect* r = rects + stump->firstRect;
+                for (int j = 0; j < stump->rectCount; ++j, ++r) {
+                    const std::uint32_t box =
+                        load32(grey + 4 * (base + r->c11)) - load32(grey + 4 * (base + r->c01)) -
+                        load32(grey + 4 * (base + r->c10)) + load32(grey + 4 * (base + r->c00));
+                    feature += double(box) * r->weight;
+                }
+                stageSum += feature < stump->threshold * norm ? stump->leftVal : stump->rightVal;
+            }
+            if (stageSum < stage.threshold) {
+                passed = false;
+                break;
+            }
+        }
+        if (passed) out.push_back({x, y, s.width, s.height});
+    }
+}
+
+void HaarDetector::scanSizes(std::size_t from, std::size_t to) {
+    struct Job {
+        const ScaledSize* size;
+        int y;
+    };
+    std::vector<ScaledSize> scaled;
+    scaled.reserve(to > from ? to - from : 0);
+    for (std::size_t i = from; i < to; ++i) scaled.push_back(scale(sizes_[i]));
+    std::vector<Job> jobs;
+    for (const ScaledSize& s : scaled) {
+        for (int y = 0; y < mapHeight_ - s.height; y += s.stepY) jobs.push_back({&s, y});
+    }
+    if (jobs.empty()) return;
+
+    std::vector<std::vector<DetectionRect>> found(jobs.size());
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t j = next++; j < jobs.size(); j = next++) {
+            scanRow(*jobs[j].size, jobs[j].y, found[j]);
+        }
+    };
+    const unsigned wanted = threads_ > 0 ? unsigned(threads_) : std::thread::hardware_concurrency();
+    const std::size_t threads =
+        std::clamp<std::size_t>(wanted, 1, std::min<std::size_t>(jobs.size(), 64));
+    std::vector<std::thread> pool;
+    for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
+    // Jobs are listed by window size, then row, so joining them keeps scan order.
+    for (const auto& rows : found) hits_.insert(hits_.end(), rows.begin(), rows.end());
+}
+
+}  // namespace haar
