@@ -2,8 +2,9 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <cstring>
 #include <pugixml.hpp>
+#include <system_error>
 
 #include "haar/CascadeDocument.h"
 
@@ -27,10 +28,12 @@ bool readNumbers(const char* text, double* out, int count) {
     const char* p = text;
     for (int i = 0; i < count; ++i) {
         p = skipBlanks(p);
-        char* end = nullptr;
-        out[i] = std::strtod(p, &end);
-        if (end == p || !std::isfinite(out[i])) return false;
-        p = end;
+        // from_chars takes no leading '+', which strtod would.
+        if (*p == '+') ++p;
+        const char* end = p + std::strlen(p);
+        const auto [next, failure] = std::from_chars(p, end, out[i]);
+        if (failure != std::errc() || !std::isfinite(out[i])) return false;
+        p = next;
     }
     return true;
 }
@@ -97,6 +100,11 @@ std::optional<HaarCascade> HaarCascade::read(const CascadeDocument& document, st
                         !isWhole(v[2]) || !isWhole(v[3]) || v[0] < 0 || v[1] < 0 || v[2] < 1 ||
                         v[3] < 1 || v[0] + v[2] > cascade.width_ || v[1] + v[3] > cascade.height_) {
                         error = where + ": a rectangle is malformed or outside the window";
+                        return std::nullopt;
+                    }
+                    if (stump.rectCount == MAX_RECTS) {
+                        error = where + ": a feature has more than " + std::to_string(MAX_RECTS) +
+                                " rectangles";
                         return std::nullopt;
                     }
                     cascade.rects_.push_back({int(v[0]), int(v[1]), int(v[2]), int(v[3]), v[4]});

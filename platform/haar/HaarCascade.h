@@ -13,6 +13,9 @@ class CascadeDocument;
 // a tree is read as a stump of upright rectangles.
 class HaarCascade {
   public:
+    // A Haar feature has at most three rectangles.
+    static constexpr int MAX_RECTS = 3;
+
     struct Rect {
         int x, y, width, height;
         double weight;

@@ -15,6 +15,8 @@ namespace haar {
 
 namespace {
 
+constexpr std::size_t WINDOWS_PER_THREAD = 4000;
+
 // A real converted to int by truncation, or nothing when it is not a number or
 // does not fit.
 std::optional<int> truncated(double v) {
@@ -37,9 +39,16 @@ inline std::uint32_t boxSum(const std::uint8_t* plane, std::size_t base, std::si
 }  // namespace
 
 struct HaarDetector::ScaledSize {
-    struct Rect {
-        std::size_t c00, c01, c10, c11;
-        double weight;
+    // One stump with its rectangles scaled to the window: element offsets of
+    // the four corners (top-left, top-right, bottom-left, bottom-right) from
+    // the window's corner. Unused rectangles weigh 0 at offset 0, so every
+    // stump is evaluated the same way without a branch on its rectangle count.
+    struct Node {
+        std::uint32_t corner[HaarCascade::MAX_RECTS][4];
+        double weight[HaarCascade::MAX_RECTS];
+        std::int64_t wholeWeight[HaarCascade::MAX_RECTS];
+        double threshold;
+        double value[2];  // [0] right_val, [1] left_val
     };
     int width, height, stepX, stepY;
     double edgeLimit;   // W * H * edge density
@@ -48,7 +57,8 @@ struct HaarDetector::ScaledSize {
     // Squared grey sums of a whole window can pass 32 bits; the window is then
     // summed in bands of `bandRows` rows, each of which stays below 2^32.
     int bandRows;
-    std::vector<Rect> rects;  // one per cascade rectangle, in cascade order
+    bool wholeWeights;        // every weight a whole number of small size
+    std::vector<Node> nodes;  // in cascade order
 };
 
 std::size_t HaarDetector::workAreaSize(int width, int height) {
@@ -162,19 +172,69 @@ HaarDetector::ScaledSize HaarDetector::scale(const WindowSize& size) const {
     const double rowsPerBand = std::floor(4294967295.0 / (65025.0 * size.width));
     s.bandRows = int(std::min<double>(size.height, std::max(1.0, rowsPerBand)));
     const int cw = cascade_->width(), ch = cascade_->height();
-    const std::size_t mw = std::size_t(mapWidth_);
-    for (const HaarCascade::Rect& r : cascade_->rects()) {
-        const int x = int(r.x * double(size.width) / cw + 0.5);
-        const int y = int(r.y * double(size.height) / ch + 0.5);
-        // Rounding both the offset and the size up can push a rectangle that
-        // ends on the window's edge one pixel past it; it is cut back so no
-        // sum reaches beyond the window.
-        const int w = std::min(int(r.width * double(size.width) / cw + 0.5), size.width - x);
-        const int h = std::min(int(r.height * double(size.height) / ch + 0.5), size.height - y);
-        const std::size_t top = std::size_t(y) * mw, bottom = std::size_t(y + h) * mw;
-        s.rects.push_back({top + x, top + x + w, bottom + x, bottom + x + w, r.weight});
+    const std::uint32_t mw = std::uint32_t(mapWidth_);
+    const auto& rects = cascade_->rects();
+    s.wholeWeights = std::all_of(rects.begin(), rects.end(), [](const HaarCascade::Rect& r) {
+        return r.weight == std::trunc(r.weight) && std::abs(r.weight) <= 1024;
+    });
+    for (const HaarCascade::Stump& stump : cascade_->stumps()) {
+        ScaledSize::Node node{};
+        node.threshold = stump.threshold;
+        node.value[0] = stump.rightVal;
+        node.value[1] = stump.leftVal;
+        for (int k = 0; k < stump.rectCount; ++k) {
+            const HaarCascade::Rect& r = rects[std::size_t(stump.firstRect + k)];
+            const int x = int(r.x * double(size.width) / cw + 0.5);
+            const int y = int(r.y * double(size.height) / ch + 0.5);
+            // Rounding both the offset and the size up can push a rectangle
+            // that ends on the window's edge one pixel past it; it is cut back
+            // so no sum reaches beyond the window.
+            const int w = std::min(int(r.width * double(size.width) / cw + 0.5), size.width - x);
+            const int h = std::min(int(r.height * double(size.height) / ch + 0.5), size.height - y);
+            const std::uint32_t top = std::uint32_t(y) * mw, bottom = std::uint32_t(y + h) * mw;
+            node.corner[k][0] = top + x;
+            node.corner[k][1] = top + x + w;
+            node.corner[k][2] = bottom + x;
+            node.corner[k][3] = bottom + x + w;
+            node.weight[k] = r.weight;
+            node.wholeWeight[k] = s.wholeWeights ? std::int64_t(r.weight) : 0;
+        }
+        s.nodes.push_back(node);
     }
     return s;
+}
+
+template <bool WholeWeights>
+bool HaarDetector::passesStages(const ScaledSize& s, const std::uint8_t* window,
+                                double norm) const {
+    auto box = [window](const std::uint32_t* c) {
+        return load32(window + 4 * std::size_t(c[3])) - load32(window + 4 * std::size_t(c[1])) -
+               load32(window + 4 * std::size_t(c[2])) + load32(window + 4 * std::size_t(c[0]));
+    };
+    const ScaledSize::Node* nodes = s.nodes.data();
+    for (const HaarCascade::Stage& stage : cascade_->stages()) {
+        double stageSum = 0;
+        const ScaledSize::Node* node = nodes + stage.firstStump;
+        for (const ScaledSize::Node* end = node + stage.stumpCount; node != end; ++node) {
+            // Summed in rectangle order; the unused rectangles add 0. With whole
+            // weights the sum is a whole number well below 2^53, so integer
+            // arithmetic gives exactly the value that reals would.
+            double feature;
+            if constexpr (WholeWeights) {
+                feature = double(std::int64_t(box(node->corner[0])) * node->wholeWeight[0] +
+                                 std::int64_t(box(node->corner[1])) * node->wholeWeight[1] +
+                                 std::int64_t(box(node->corner[2])) * node->wholeWeight[2]);
+            } else {
+                feature = double(box(node->corner[0])) * node->weight[0];
+                feature += double(box(node->corner[1])) * node->weight[1];
+                feature += double(box(node->corner[2])) * node->weight[2];
+            }
+            // Picking by index keeps this data-dependent choice free of a branch.
+            stageSum += node->value[feature < node->threshold * norm];
+        }
+        if (stageSum < stage.threshold) return false;
+    }
+    return true;
 }
 
 void HaarDetector::scanRow(const ScaledSize& s, int y, std::vector<DetectionRect>& out) const {
@@ -184,9 +244,6 @@ void HaarDetector::scanRow(const ScaledSize& s, int y, std::vector<DetectionRect
     const std::uint8_t* edge = area_ + 8 * n;
     const std::size_t mw = std::size_t(mapWidth_);
     const std::size_t c01 = s.width, c10 = s.height * mw, c11 = c10 + s.width;
-    const auto& stages = cascade_->stages();
-    const auto& stumps = cascade_->stumps();
-    const ScaledSize::Rect* rects = s.rects.data();
     const int xEnd = mapWidth_ - s.width;
     for (int x = 0; x < xEnd; x += s.stepX) {
         const std::size_t base = std::size_t(y) * mw + x;
@@ -210,26 +267,9 @@ void HaarDetector::scanRow(const ScaledSize& s, int y, std::vector<DetectionRect
         // F / (W * H * 255) < threshold * sigma, with the division moved across.
         const double norm = sigma * s.greyNorm;
 
-        bool passed = true;
-        for (const HaarCascade::Stage& stage : stages) {
-            double stageSum = 0;
-            const HaarCascade::Stump* stump = stumps.data() + stage.firstStump;
-            for (int k = 0; k < stage.stumpCount; ++k, ++stump) {
-                double feature = 0;
-                const ScaledSize::Rect* r = rects + stump->firstRect;
-                for (int j = 0; j < stump->rectCount; ++j, ++r) {
-                    const std::uint32_t box =
-                        load32(grey + 4 * (base + r->c11)) - load32(grey + 4 * (base + r->c01)) -
-                        load32(grey + 4 * (base + r->c10)) + load32(grey + 4 * (base + r->c00));
-                    feature += double(box) * r->weight;
-                }
-                stageSum += feature < stump->threshold * norm ? stump->leftVal : stump->rightVal;
-            }
-            if (stageSum < stage.threshold) {
-                passed = false;
-                break;
-            }
-        }
+        const std::uint8_t* window = grey + 4 * base;
+        const bool passed = s.wholeWeights ? passesStages<true>(s, window, norm)
+                                           : passesStages<false>(s, window, norm);
         if (passed) out.push_back({x, y, s.width, s.height});
     }
 }
@@ -255,9 +295,15 @@ void HaarDetector::scanSizes(std::size_t from, std::size_t to) {
             scanRow(*jobs[j].size, jobs[j].y, found[j]);
         }
     };
-    const unsigned wanted = threads_ > 0 ? unsigned(threads_) : std::thread::hardware_concurrency();
+    // A thread is worth starting only for a few thousand windows.
+    std::size_t windows = 0;
+    for (const Job& job : jobs) {
+        windows += std::size_t((mapWidth_ - job.size->width - 1) / job.size->stepX + 1);
+    }
+    const unsigned cores = threads_ > 0 ? unsigned(threads_) : std::thread::hardware_concurrency();
     const std::size_t threads =
-        std::clamp<std::size_t>(wanted, 1, std::min<std::size_t>(jobs.size(), 64));
+        std::clamp<std::size_t>(std::min<std::size_t>(cores, windows / WINDOWS_PER_THREAD), 1,
+                                std::min<std::size_t>(jobs.size(), 64));
     std::vector<std::thread> pool;
     for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(work);
     work();

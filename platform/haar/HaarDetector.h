@@ -83,6 +83,8 @@ class HaarDetector {
     void buildSums();
     void scanSizes(std::size_t from, std::size_t to);
     void scanRow(const ScaledSize& size, int y, std::vector<DetectionRect>& out) const;
+    template <bool WholeWeights>
+    bool passesStages(const ScaledSize& size, const std::uint8_t* window, double norm) const;
     ScaledSize scale(const WindowSize& size) const;
 
     double baseScale_ = 2;

@@ -18,37 +18,49 @@ void SobelEdges::setup(std::uint8_t* work, int width, int height) {
 }
 
 int SobelEdges::directionBin(int gx, int gy) {
-    if (gy == 0) return 0;
-    if (gx == 0) return 1;
-    const int ax = std::abs(gx), ay = std::abs(gy);
     // 309 / 128 and 53 / 128 stand for the tangents of 67.5 and 22.5 degrees.
-    if (128 * ay > 309 * ax) return 1;
-    if (128 * ay > 53 * ax) return (gx > 0) == (gy > 0) ? 2 : 3;
-    return 0;
+    // Written without branches: the bins of neighbouring pixels are too
+    // irregular for a branch predictor. gy = 0 fails both tests and gives 0;
+    // gx = 0 with gy != 0 is steep and gives 1.
+    const int ax = std::abs(gx), ay = std::abs(gy);
+    const int steep = 128 * ay > 309 * ax;
+    const int diagonal = 128 * ay > 53 * ax;
+    const int sameSign = (gx ^ gy) >= 0;
+    return steep ? 1 : diagonal * (3 - sameSign);
 }
 
 void SobelEdges::compute(const std::uint8_t* grey, std::uint8_t* edges) const {
     if (!work_) throw std::logic_error("haar::SobelEdges::compute: not set up");
     const int w = width_, h = height_;
     const std::size_t n = std::size_t(w) * std::size_t(h);
+    if (n == 0) return;
     std::uint8_t* gxPlane = work_;
     std::uint8_t* gyPlane = work_ + 4 * n;
     std::uint8_t* magPlane = work_ + 8 * n;
     std::uint8_t* binPlane = work_ + 12 * n;
 
-    // Gradients and magnitudes; the first and last rows have none (0).
-    for (std::size_t i = 0; i < n; ++i) {
-        store32(magPlane + 4 * i, 0);
-        storeSigned32(gxPlane + 4 * i, 0);
-        storeSigned32(gyPlane + 4 * i, 0);
-        binPlane[i] = 0;
+    // The first and last rows have no gradient; only their magnitudes are
+    // read again (as 0) by the suppression below.
+    for (int x = 0; x < w; ++x) {
+        store32(magPlane + 4 * std::size_t(x), 0);
+        store32(magPlane + 4 * (std::size_t(h - 1) * w + x), 0);
     }
+    // Per row: the vertical difference A and the vertical sum B of every
+    // column, kept in the gradient planes' rows, then the gradients from them.
     for (int y = 1; y + 1 < h; ++y) {
         const std::uint8_t* up = grey + std::size_t(y - 1) * w;
         const std::uint8_t* mid = grey + std::size_t(y) * w;
         const std::uint8_t* down = grey + std::size_t(y + 1) * w;
-        auto diff = [&](int x) { return int(down[x]) - int(up[x]); };
-        auto sum = [&](int x) { return int(up[x]) + 2 * int(mid[x]) + int(down[x]); };
+        std::uint8_t* diffRow = gyPlane + 4 * std::size_t(y) * w;
+        std::uint8_t* sumRow = gxPlane + 4 * std::size_t(y) * w;
+        for (int x = 0; x < w; ++x) {
+            storeSigned32(diffRow + 4 * std::size_t(x), int(down[x]) - int(up[x]));
+            storeSigned32(sumRow + 4 * std::size_t(x), int(up[x]) + 2 * int(mid[x]) + int(down[x]));
+        }
+        auto diff = [&](int x) { return loadSigned32(diffRow + 4 * std::size_t(x)); };
+        auto sum = [&](int x) { return loadSigned32(sumRow + 4 * std::size_t(x)); };
+        std::uint8_t* magRow = magPlane + 4 * std::size_t(y) * w;
+        std::uint8_t* binRow = binPlane + std::size_t(y) * w;
         for (int x = 0; x < w; ++x) {
             // At the first and last columns the missing neighbour is the pixel itself.
             const int left = x > 0 ? x - 1 : x;
@@ -56,36 +68,30 @@ void SobelEdges::compute(const std::uint8_t* grey, std::uint8_t* edges) const {
             // >> on a negative int is an arithmetic shift: division by 8 rounded down.
             const int gx = (sum(right) - sum(left)) >> 3;
             const int gy = (diff(left) + 2 * diff(x) + diff(right)) >> 3;
-            const std::size_t i = std::size_t(y) * w + x;
-            storeSigned32(gxPlane + 4 * i, gx);
-            storeSigned32(gyPlane + 4 * i, gy);
-            store32(magPlane + 4 * i, std::uint32_t(std::abs(gx) + std::abs(gy)));
-            binPlane[i] = std::uint8_t(directionBin(gx, gy));
+            store32(magRow + 4 * std::size_t(x), std::uint32_t(std::abs(gx) + std::abs(gy)));
+            binRow[x] = std::uint8_t(directionBin(gx, gy));
         }
     }
 
-    for (std::size_t i = 0; i < n; ++i) storeSigned32(edges + 4 * i, 0);
-    auto mag = [&](int x, int y) { return load32(magPlane + 4 * (std::size_t(y) * w + x)); };
+    for (int x = 0; x < w; ++x) {
+        storeSigned32(edges + 4 * std::size_t(x), 0);
+        storeSigned32(edges + 4 * (std::size_t(h - 1) * w + x), 0);
+    }
+    // Neighbours along each bin's direction, as element offsets.
+    const std::ptrdiff_t row = w;
+    const std::ptrdiff_t along[4][2] = {
+        {-1, 1}, {-row, row}, {-row - 1, row + 1}, {-row + 1, row - 1}};
     for (int y = 1; y + 1 < h; ++y) {
+        std::uint8_t* out = edges + 4 * std::size_t(y) * w;
+        storeSigned32(out, 0);
+        if (w > 1) storeSigned32(out + 4 * std::size_t(w - 1), 0);
         for (int x = 1; x + 1 < w; ++x) {
-            const std::uint32_t m = mag(x, y);
-            if (m == 0) continue;
-            std::uint32_t a, b;
-            switch (binPlane[std::size_t(y) * w + x]) {
-                case 0:
-                    a = mag(x - 1, y), b = mag(x + 1, y);
-                    break;
-                case 1:
-                    a = mag(x, y - 1), b = mag(x, y + 1);
-                    break;
-                case 2:
-                    a = mag(x - 1, y - 1), b = mag(x + 1, y + 1);
-                    break;
-                default:
-                    a = mag(x + 1, y - 1), b = mag(x - 1, y + 1);
-                    break;
-            }
-            if (m >= a && m >= b) storeSigned32(edges + 4 * (std::size_t(y) * w + x), int(m));
+            const std::ptrdiff_t i = std::ptrdiff_t(y) * w + x;
+            const std::ptrdiff_t* side = along[binPlane[i]];
+            const std::uint32_t m = load32(magPlane + 4 * i);
+            const std::uint32_t a = load32(magPlane + 4 * (i + side[0]));
+            const std::uint32_t b = load32(magPlane + 4 * (i + side[1]));
+            storeSigned32(out + 4 * std::size_t(x), m >= a && m >= b ? int(m) : 0);
         }
     }
 }

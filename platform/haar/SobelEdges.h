@@ -7,8 +7,9 @@ namespace haar {
 
 // Sobel edges with non-maximum suppression, from an 8-bit plane into a signed
 // 32-bit plane of the same size, using a work area of its own inside the
-// working memory: three 32-bit planes (horizontal gradient, vertical
-// gradient, magnitude) and one 8-bit plane of direction bins.
+// working memory: three 32-bit planes (vertical sums and differences, from
+// which the gradients come, and magnitudes) and one 8-bit plane of direction
+// bins.
 //
 // Direction bins: 0 horizontal gradient (compare left and right), 1 vertical
 // (above and below), 2 diagonal with both gradients of one sign (up-left and

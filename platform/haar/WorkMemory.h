@@ -11,7 +11,7 @@ namespace haar {
 static_assert(std::endian::native == std::endian::little,
               "the working memory stores its values little-endian as the host does");
 
-// One zeroed block of bytes that holds every plane of a search. Planes sit at
+// One block of bytes that holds every plane of a search. Planes sit at
 // byte offsets that need not be aligned, so 32-bit values are read and written
 // through load32/store32, which compile to plain moves.
 class WorkMemory {
@@ -33,7 +33,10 @@ class WorkMemory {
     static std::size_t powerOfTwoAtLeast(std::size_t n) { return std::bit_ceil(n ? n : 1); }
 
   private:
-    std::unique_ptr<std::uint8_t[]> bytes_;
+    struct Free {
+        void operator()(std::uint8_t* bytes) const;
+    };
+    std::unique_ptr<std::uint8_t, Free> bytes_;
     std::size_t size_ = 0;
 };
 

@@ -27,9 +27,12 @@ std::string oneStumpCascade(const std::string& rects, double threshold, double l
 
 // Every window that passes the edge test is a hit.
 const std::string ACCEPT_ALL = oneStumpCascade("<_>0 0 24 24 1.</_>", 0, 0, 0, -1);
-// Passes when the left half is at least `threshold` sigma brighter than the right.
-std::string leftBrighter(double threshold) {
-    return oneStumpCascade("<_>0 0 12 24 1.</_><_>12 0 12 24 -1.</_>", threshold, -1, 1, 0);
+// Passes when the left half, weighted by `weight`, is at least `threshold`
+// sigma brighter than the right.
+std::string leftBrighter(double threshold, double weight = 1) {
+    const std::string w = std::to_string(weight);
+    return oneStumpCascade("<_>0 0 12 24 " + w + "</_><_>12 0 12 24 -" + w + "</_>", threshold, -1,
+                           1, 0);
 }
 
 // A detector over a map whose grey values and edge values the test gives.
@@ -148,8 +151,12 @@ TEST(HaarDetector, ComparesFeaturesAgainstThresholdTimesSigma) {
         std::uint8_t left, right;
         double threshold;
         bool hit;
+        double weight = 1;
     };
     for (const Case& c : {Case{"brighter left passes", 48, 200, 50, 0.9, true},
+                          // Weights that are not whole numbers take the real-valued sums.
+                          Case{"half weights pass", 48, 200, 50, 0.45, true, 0.5},
+                          Case{"half weights fail", 48, 200, 50, 0.55, false, 0.5},
                           Case{"above sigma fails", 48, 200, 50, 1.1, false},
                           Case{"darker left fails", 48, 50, 200, 0, false},
                           Case{"flat window: sigma 1", 48, 100, 100, 0, true},
@@ -157,7 +164,7 @@ TEST(HaarDetector, ComparesFeaturesAgainstThresholdTimesSigma) {
                           Case{"large window passes", 300, 255, 200, 0.9, true},
                           Case{"large window fails", 300, 255, 200, 1.1, false}}) {
         auto grey = [&](int x, int) { return x < c.side / 2 ? c.left : c.right; };
-        Scan scan(c.side + 2, c.side + 2, leftBrighter(c.threshold), c.side / 24.0, grey,
+        Scan scan(c.side + 2, c.side + 2, leftBrighter(c.threshold, c.weight), c.side / 24.0, grey,
                   edgesEverywhere());
         ASSERT_EQ(scan.detector.windowSizes().front().width, c.side) << c.name;
         std::vector<DetectionRect> want;
