@@ -188,3 +188,10 @@ TEST(HaarDetector, HasNoWindowSizesWhereTheSmallestDoesNotFit) {
         EXPECT_TRUE(scan.cycle().empty()) << c.name;
     }
 }
+
+TEST(HaarDetector, FlatWindowsTakeSigmaOne) {
+    // F = 0 on a flat window; with sigma 1 the stump sees 0 < 0.5 * sigma and
+    // takes left_val, which fails the stage (sigma 0 would pass it).
+    Scan scan(80, 50, leftBrighter(0.5), 2, flat(100), edgesEverywhere());
+    EXPECT_TRUE(scan.cycle().empty());
+}
