@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 #include "haar/CascadeDocument.h"
@@ -305,7 +306,13 @@ void HaarDetector::scanSizes(std::size_t from, std::size_t to) {
         std::clamp<std::size_t>(std::min<std::size_t>(cores, windows / WINDOWS_PER_THREAD), 1,
                                 std::min<std::size_t>(jobs.size(), 64));
     std::vector<std::thread> pool;
-    for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(work);
+    for (std::size_t t = 1; t < threads; ++t) {
+        try {
+            pool.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // no more threads to be had: the ones running share the rows
+        }
+    }
     work();
     for (std::thread& t : pool) t.join();
     // Jobs are listed by window size, then row, so joining them keeps scan order.

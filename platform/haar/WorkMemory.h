@@ -40,24 +40,29 @@ class WorkMemory {
     std::size_t size_ = 0;
 };
 
+template <typename T>
+T loadAs(const std::uint8_t* at) {
+    T value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+template <typename T>
+void storeAs(std::uint8_t* at, T value) {
+    std::memcpy(at, &value, sizeof value);
+}
+
 inline std::uint32_t load32(const std::uint8_t* at) {
-    std::uint32_t value;
-    std::memcpy(&value, at, sizeof value);
-    return value;
+    return loadAs<std::uint32_t>(at);
 }
-
 inline void store32(std::uint8_t* at, std::uint32_t value) {
-    std::memcpy(at, &value, sizeof value);
+    storeAs(at, value);
 }
-
 inline std::int32_t loadSigned32(const std::uint8_t* at) {
-    std::int32_t value;
-    std::memcpy(&value, at, sizeof value);
-    return value;
+    return loadAs<std::int32_t>(at);
 }
-
 inline void storeSigned32(std::uint8_t* at, std::int32_t value) {
-    std::memcpy(at, &value, sizeof value);
+    storeAs(at, value);
 }
 
 }  // namespace haar

@@ -247,26 +247,23 @@ FaceData::Rects FacedetectorWeb::faceRects(const haar::DetectionRect& face, doub
 
 raster::Rect FacedetectorWeb::enlargeFaceBox(raster::Rect box, double photoWidth,
                                              double photoHeight) {
-    // The shift comes from the new size: the top moves up by 0.2 of the new
-    // height, the left edge by 0.1 of the new width.
-    if (box.height * 1.4 < photoHeight) {
-        const double height = rounded(box.height * 1.4);
-        box.y -= rounded((height * 1.4 - height) * 0.5);
-        box.height = height;
-    } else {
-        box.height = photoHeight;
-        box.y = 0;
-    }
-    if (box.y < 0) box.y = 0;
-    if (box.width * 1.2 < photoWidth) {
-        const double width = rounded(box.width * 1.2);
-        box.x -= rounded((width * 1.2 - width) * 0.5);
-        box.width = width;
-    } else {
-        box.width = photoWidth;
-        box.x = 0;
-    }
-    if (box.x < 0) box.x = 0;
+    // One side at a time: the size grows by `factor`, rounded, unless that
+    // reaches the photo's extent, which it then takes from 0. The shift comes
+    // from the new size: the top moves up by 0.2 of the new height, the left
+    // edge by 0.1 of the new width. Only the start is kept inside the photo.
+    auto grow = [](double& start, double& size, double factor, double extent) {
+        if (size * factor < extent) {
+            const double grown = rounded(size * factor);
+            start -= rounded((grown * factor - grown) * 0.5);
+            size = grown;
+        } else {
+            size = extent;
+            start = 0;
+        }
+        if (start < 0) start = 0;
+    };
+    grow(box.y, box.height, 1.4, photoHeight);
+    grow(box.x, box.width, 1.2, photoWidth);
     return box;
 }
 
