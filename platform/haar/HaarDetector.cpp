@@ -178,6 +178,12 @@ HaarDetector::ScaledSize HaarDetector::scale(const WindowSize& size) const {
     s.wholeWeights = std::all_of(rects.begin(), rects.end(), [](const HaarCascade::Rect& r) {
         return r.weight == std::trunc(r.weight) && std::abs(r.weight) <= 1024;
     });
+    // Rectangle values are whole numbers from 0 to the cascade's window size,
+    // so each scaled value comes from a small table made once per size.
+    std::vector<int> alongX(std::size_t(cw) + 1), alongY(std::size_t(ch) + 1);
+    for (int v = 0; v <= cw; ++v) alongX[std::size_t(v)] = int(v * double(size.width) / cw + 0.5);
+    for (int v = 0; v <= ch; ++v) alongY[std::size_t(v)] = int(v * double(size.height) / ch + 0.5);
+    s.nodes.reserve(cascade_->stumps().size());
     for (const HaarCascade::Stump& stump : cascade_->stumps()) {
         ScaledSize::Node node{};
         node.threshold = stump.threshold;
@@ -185,13 +191,13 @@ HaarDetector::ScaledSize HaarDetector::scale(const WindowSize& size) const {
         node.value[1] = stump.leftVal;
         for (int k = 0; k < stump.rectCount; ++k) {
             const HaarCascade::Rect& r = rects[std::size_t(stump.firstRect + k)];
-            const int x = int(r.x * double(size.width) / cw + 0.5);
-            const int y = int(r.y * double(size.height) / ch + 0.5);
+            const int x = alongX[std::size_t(r.x)];
+            const int y = alongY[std::size_t(r.y)];
             // Rounding both the offset and the size up can push a rectangle
             // that ends on the window's edge one pixel past it; it is cut back
             // so no sum reaches beyond the window.
-            const int w = std::min(int(r.width * double(size.width) / cw + 0.5), size.width - x);
-            const int h = std::min(int(r.height * double(size.height) / ch + 0.5), size.height - y);
+            const int w = std::min(alongX[std::size_t(r.width)], size.width - x);
+            const int h = std::min(alongY[std::size_t(r.height)], size.height - y);
             const std::uint32_t top = std::uint32_t(y) * mw, bottom = std::uint32_t(y + h) * mw;
             node.corner[k][0] = top + x;
             node.corner[k][1] = top + x + w;

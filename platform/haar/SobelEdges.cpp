@@ -7,6 +7,22 @@
 
 namespace haar {
 
+namespace {
+
+inline int bin(int gx, int gy) {
+    // 309 / 128 and 53 / 128 stand for the tangents of 67.5 and 22.5 degrees.
+    // Written without branches: the bins of neighbouring pixels are too
+    // irregular for a branch predictor. gy = 0 fails both tests and gives 0;
+    // gx = 0 with gy != 0 is steep and gives 1.
+    const int ax = std::abs(gx), ay = std::abs(gy);
+    const int steep = 128 * ay > 309 * ax;
+    const int diagonal = 128 * ay > 53 * ax;
+    const int sameSign = (gx ^ gy) >= 0;
+    return steep ? 1 : diagonal * (3 - sameSign);
+}
+
+}  // namespace
+
 std::size_t SobelEdges::workAreaSize(int width, int height) {
     return WorkMemory::powerOfTwoAtLeast(13 * std::size_t(width) * std::size_t(height));
 }
@@ -18,15 +34,7 @@ void SobelEdges::setup(std::uint8_t* work, int width, int height) {
 }
 
 int SobelEdges::directionBin(int gx, int gy) {
-    // 309 / 128 and 53 / 128 stand for the tangents of 67.5 and 22.5 degrees.
-    // Written without branches: the bins of neighbouring pixels are too
-    // irregular for a branch predictor. gy = 0 fails both tests and gives 0;
-    // gx = 0 with gy != 0 is steep and gives 1.
-    const int ax = std::abs(gx), ay = std::abs(gy);
-    const int steep = 128 * ay > 309 * ax;
-    const int diagonal = 128 * ay > 53 * ax;
-    const int sameSign = (gx ^ gy) >= 0;
-    return steep ? 1 : diagonal * (3 - sameSign);
+    return bin(gx, gy);
 }
 
 void SobelEdges::compute(const std::uint8_t* grey, std::uint8_t* edges) const {
@@ -69,7 +77,7 @@ void SobelEdges::compute(const std::uint8_t* grey, std::uint8_t* edges) const {
             const int gx = (sum(right) - sum(left)) >> 3;
             const int gy = (diff(left) + 2 * diff(x) + diff(right)) >> 3;
             store32(magRow + 4 * std::size_t(x), std::uint32_t(std::abs(gx) + std::abs(gy)));
-            binRow[x] = std::uint8_t(directionBin(gx, gy));
+            binRow[x] = std::uint8_t(bin(gx, gy));
         }
     }
 
