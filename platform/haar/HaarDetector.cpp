@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -283,30 +284,37 @@ void HaarDetector::scanRow(const ScaledSize& s, int y, std::vector<DetectionRect
 
 void HaarDetector::scanSizes(std::size_t from, std::size_t to) {
     struct Job {
-        const ScaledSize* size;
+        std::size_t size;  // index from `from`
         int y;
     };
-    std::vector<ScaledSize> scaled;
-    scaled.reserve(to > from ? to - from : 0);
-    for (std::size_t i = from; i < to; ++i) scaled.push_back(scale(sizes_[i]));
     std::vector<Job> jobs;
-    for (const ScaledSize& s : scaled) {
-        for (int y = 0; y < mapHeight_ - s.height; y += s.stepY) jobs.push_back({&s, y});
+    // A thread is worth starting only for a few thousand windows.
+    std::size_t windows = 0;
+    for (std::size_t i = from; i < to; ++i) {
+        const WindowSize& size = sizes_[i];
+        const std::size_t perRow =
+            std::size_t((mapWidth_ - size.width - 1) / stepFor(size.width) + 1);
+        for (int y = 0; y < mapHeight_ - size.height; y += stepFor(size.height)) {
+            jobs.push_back({i - from, y});
+            windows += perRow;
+        }
     }
     if (jobs.empty()) return;
 
+    // The cascade is scaled to each size by the first thread that needs it,
+    // while the others go on with rows of the sizes before.
+    const std::size_t count = to - from;
+    std::vector<ScaledSize> scaled(count);
+    const std::unique_ptr<std::once_flag[]> ready(new std::once_flag[count]);
     std::vector<std::vector<DetectionRect>> found(jobs.size());
     std::atomic<std::size_t> next{0};
     auto work = [&] {
         for (std::size_t j = next++; j < jobs.size(); j = next++) {
-            scanRow(*jobs[j].size, jobs[j].y, found[j]);
+            const std::size_t i = jobs[j].size;
+            std::call_once(ready[i], [&] { scaled[i] = scale(sizes_[from + i]); });
+            scanRow(scaled[i], jobs[j].y, found[j]);
         }
     };
-    // A thread is worth starting only for a few thousand windows.
-    std::size_t windows = 0;
-    for (const Job& job : jobs) {
-        windows += std::size_t((mapWidth_ - job.size->width - 1) / job.size->stepX + 1);
-    }
     const unsigned cores = threads_ > 0 ? unsigned(threads_) : std::thread::hardware_concurrency();
     const std::size_t threads =
         std::clamp<std::size_t>(std::min<std::size_t>(cores, windows / WINDOWS_PER_THREAD), 1,
