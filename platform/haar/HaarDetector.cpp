@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "haar/CascadeDocument.h"
+#include "haar/ParallelRows.h"
 #include "haar/WorkMemory.h"
 #include "raster/BitmapData.h"
 
@@ -18,6 +19,8 @@ namespace haar {
 namespace {
 
 constexpr std::size_t WINDOWS_PER_THREAD = 4000;
+constexpr std::size_t SUM_PIXELS_PER_THREAD = 20000;
+constexpr std::size_t SUM_COLUMNS = 64;
 
 // A real converted to int by truncation, or nothing when it is not a number or
 // does not fit.
@@ -135,30 +138,43 @@ void HaarDetector::buildSums() {
     // Entry (x, y) sums the pixels left of column x and above row y, so row 0
     // and column 0 are 0 and a window ending at (x + W, y + H) needs no entry
     // outside the plane: the scan keeps x + W < map width and y + H < height.
-    for (int x = 0; x < w; ++x) {
-        store32(grey + 4 * x, 0);
-        store32(square + 4 * x, 0);
-        store32(edge + 4 * x, 0);
-    }
-    for (int y = 1; y < h; ++y) {
-        const std::uint32_t* pixels = map_->scanLine(y - 1);
-        const std::uint8_t* edgeRow = edges_ + 4 * std::size_t(y - 1) * w;
-        const std::size_t row = std::size_t(y) * w, above = row - w;
+    // First every row gets the sums along the pixel row above it, then the
+    // rows are added up downwards; both passes split into independent parts.
+    const std::size_t threads =
+        ParallelRows::threadsFor(std::size_t(h), std::size_t(w), SUM_PIXELS_PER_THREAD);
+    ParallelRows::run(std::size_t(h), threads, [&](std::size_t y) {
+        const std::size_t row = y * std::size_t(w);
         std::uint32_t g = 0, q = 0, e = 0;
         store32(grey + 4 * row, 0);
         store32(square + 4 * row, 0);
         store32(edge + 4 * row, 0);
         for (int x = 1; x < w; ++x) {
-            const std::uint32_t v = pixels[x - 1] & 0xFF;
-            g += v;
-            q += v * v;
-            // Only the low 8 bits of an edge value count.
-            e += edgeRow[4 * (x - 1)];
-            store32(grey + 4 * (row + x), load32(grey + 4 * (above + x)) + g);
-            store32(square + 4 * (row + x), load32(square + 4 * (above + x)) + q);
-            store32(edge + 4 * (row + x), load32(edge + 4 * (above + x)) + e);
+            if (y > 0) {
+                const std::uint32_t v = map_->scanLine(int(y) - 1)[x - 1] & 0xFF;
+                g += v;
+                q += v * v;
+                // Only the low 8 bits of an edge value count.
+                e += edges_[4 * ((y - 1) * std::size_t(w) + std::size_t(x - 1))];
+            }
+            store32(grey + 4 * (row + x), g);
+            store32(square + 4 * (row + x), q);
+            store32(edge + 4 * (row + x), e);
         }
-    }
+    });
+    const std::size_t columnChunks = (std::size_t(w) + SUM_COLUMNS - 1) / SUM_COLUMNS;
+    ParallelRows::run(columnChunks, std::min(threads, columnChunks), [&](std::size_t chunk) {
+        const std::size_t first = chunk * SUM_COLUMNS;
+        const std::size_t last = std::min(first + SUM_COLUMNS, std::size_t(w));
+        for (int y = 2; y < h; ++y) {
+            const std::size_t row = std::size_t(y) * w, above = row - w;
+            for (std::uint8_t* plane : {grey, square, edge}) {
+                for (std::size_t x = first; x < last; ++x) {
+                    store32(plane + 4 * (row + x),
+                            load32(plane + 4 * (row + x)) + load32(plane + 4 * (above + x)));
+                }
+            }
+        }
+    });
 }
 
 HaarDetector::ScaledSize HaarDetector::scale(const WindowSize& size) const {
@@ -307,28 +323,13 @@ void HaarDetector::scanSizes(std::size_t from, std::size_t to) {
     std::vector<ScaledSize> scaled(count);
     const std::unique_ptr<std::once_flag[]> ready(new std::once_flag[count]);
     std::vector<std::vector<DetectionRect>> found(jobs.size());
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t j = next++; j < jobs.size(); j = next++) {
-            const std::size_t i = jobs[j].size;
-            std::call_once(ready[i], [&] { scaled[i] = scale(sizes_[from + i]); });
-            scanRow(scaled[i], jobs[j].y, found[j]);
-        }
-    };
-    const unsigned cores = threads_ > 0 ? unsigned(threads_) : std::thread::hardware_concurrency();
-    const std::size_t threads =
-        std::clamp<std::size_t>(std::min<std::size_t>(cores, windows / WINDOWS_PER_THREAD), 1,
-                                std::min<std::size_t>(jobs.size(), 64));
-    std::vector<std::thread> pool;
-    for (std::size_t t = 1; t < threads; ++t) {
-        try {
-            pool.emplace_back(work);
-        } catch (const std::system_error&) {
-            break;  // no more threads to be had: the ones running share the rows
-        }
-    }
-    work();
-    for (std::thread& t : pool) t.join();
+    const std::size_t threads = ParallelRows::threadsFor(jobs.size(), windows / jobs.size() + 1,
+                                                         WINDOWS_PER_THREAD, unsigned(threads_));
+    ParallelRows::run(jobs.size(), threads, [&](std::size_t j) {
+        const std::size_t i = jobs[j].size;
+        std::call_once(ready[i], [&] { scaled[i] = scale(sizes_[from + i]); });
+        scanRow(scaled[i], jobs[j].y, found[j]);
+    });
     // Jobs are listed by window size, then row, so joining them keeps scan order.
     for (const auto& rows : found) hits_.insert(hits_.end(), rows.begin(), rows.end());
 }

@@ -1,13 +1,18 @@
 #include "haar/SobelEdges.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 
+#include "haar/ParallelRows.h"
 #include "haar/WorkMemory.h"
 
 namespace haar {
 
 namespace {
+
+constexpr int ROWS_PER_CHUNK = 16;
+constexpr std::size_t PIXELS_PER_THREAD = 20000;
 
 inline int bin(int gx, int gy) {
     // 309 / 128 and 53 / 128 stand for the tangents of 67.5 and 22.5 degrees.
@@ -55,7 +60,7 @@ void SobelEdges::compute(const std::uint8_t* grey, std::uint8_t* edges) const {
     }
     // Per row: the vertical difference A and the vertical sum B of every
     // column, kept in the gradient planes' rows, then the gradients from them.
-    for (int y = 1; y + 1 < h; ++y) {
+    auto gradients = [&](int y) {
         const std::uint8_t* up = grey + std::size_t(y - 1) * w;
         const std::uint8_t* mid = grey + std::size_t(y) * w;
         const std::uint8_t* down = grey + std::size_t(y + 1) * w;
@@ -79,7 +84,7 @@ void SobelEdges::compute(const std::uint8_t* grey, std::uint8_t* edges) const {
             store32(magRow + 4 * std::size_t(x), std::uint32_t(std::abs(gx) + std::abs(gy)));
             binRow[x] = std::uint8_t(bin(gx, gy));
         }
-    }
+    };
 
     for (int x = 0; x < w; ++x) {
         storeSigned32(edges + 4 * std::size_t(x), 0);
@@ -89,7 +94,7 @@ void SobelEdges::compute(const std::uint8_t* grey, std::uint8_t* edges) const {
     const std::ptrdiff_t row = w;
     const std::ptrdiff_t along[4][2] = {
         {-1, 1}, {-row, row}, {-row - 1, row + 1}, {-row + 1, row - 1}};
-    for (int y = 1; y + 1 < h; ++y) {
+    auto suppress = [&](int y) {
         std::uint8_t* out = edges + 4 * std::size_t(y) * w;
         storeSigned32(out, 0);
         if (w > 1) storeSigned32(out + 4 * std::size_t(w - 1), 0);
@@ -101,7 +106,20 @@ void SobelEdges::compute(const std::uint8_t* grey, std::uint8_t* edges) const {
             const std::uint32_t b = load32(magPlane + 4 * (i + side[1]));
             storeSigned32(out + 4 * std::size_t(x), m >= a && m >= b ? int(m) : 0);
         }
-    }
+    };
+    // Rows are independent within each pass; the passes run one after the other.
+    const std::size_t chunks =
+        std::size_t(h > 2 ? (h - 2 + ROWS_PER_CHUNK - 1) / ROWS_PER_CHUNK : 0);
+    const std::size_t threads =
+        ParallelRows::threadsFor(chunks, std::size_t(ROWS_PER_CHUNK) * w, PIXELS_PER_THREAD);
+    auto rows = [&](const auto& pass) {
+        ParallelRows::run(chunks, threads, [&](std::size_t chunk) {
+            const int first = 1 + int(chunk) * ROWS_PER_CHUNK;
+            for (int y = first; y < std::min(first + ROWS_PER_CHUNK, h - 1); ++y) pass(y);
+        });
+    };
+    rows(gradients);
+    rows(suppress);
 }
 
 }  // namespace haar
