@@ -1,13 +1,10 @@
 #include "haar/HaarDetector.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <limits>
 #include <mutex>
 #include <stdexcept>
-#include <system_error>
-#include <thread>
 
 #include "haar/CascadeDocument.h"
 #include "haar/ParallelRows.h"
