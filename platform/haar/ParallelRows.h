@@ -8,6 +8,8 @@ namespace haar {
 // Hands items 0 .. count - 1 one at a time to up to `threads` threads, the
 // calling thread among them, and returns when all are done. Items must not
 // depend on each other; whatever they write, the caller reads afterwards.
+// The helper threads are kept asleep between runs; `work` must not itself
+// call run().
 class ParallelRows {
   public:
     static void run(std::size_t count, std::size_t threads,
