@@ -5,6 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace raster {
 
@@ -16,6 +17,17 @@ void checkSize(int width, int height) {
         throw std::invalid_argument("BitmapData: invalid size " + std::to_string(width) + "x" +
                                     std::to_string(height));
     }
+}
+
+// std::lround (halves away from zero) without the library call, which
+// dominated applyColorMatrix; exact for every |v| below 2^52, and beyond that
+// the result is clamped to a channel anyway.
+inline long roundHalfAway(double v) {
+    if (!(std::abs(v) < 4503599627370496.0)) return v > 0 ? 1L << 30 : -(1L << 30);
+    const long whole = long(v);
+    const double rest = v - double(whole);
+    // Arithmetic rather than branches: the halves fall at random per pixel.
+    return whole + long(rest >= 0.5) - long(rest <= -0.5);
 }
 
 QImage::Format formatFor(bool transparent) {
@@ -100,17 +112,44 @@ void BitmapData::draw(const BitmapData& source, const Matrix& m, bool smoothing)
 }
 
 void BitmapData::applyColorMatrix(const std::array<float, 20>& m) {
+    // Every product m[row][k] * level comes from a table, summed in the order
+    // written out, so the results are the same to the last bit as computing
+    // them. A row equal to an earlier one (the three rows of a grey matrix)
+    // reuses its result, and a row that only passes its own channel through
+    // (the usual alpha row) copies it.
+    std::vector<double> products(4 * 4 * 256);
+    int sameAs[4];
+    bool passes[4];
+    for (int row = 0; row < 4; ++row) {
+        for (int k = 0; k < 4; ++k) {
+            double* table = &products[std::size_t(row * 4 + k) * 256];
+            for (int level = 0; level < 256; ++level) table[level] = m[row * 5 + k] * double(level);
+        }
+        sameAs[row] = -1;
+        for (int earlier = 0; earlier < row && sameAs[row] < 0; ++earlier) {
+            if (std::equal(&m[row * 5], &m[row * 5 + 5], &m[earlier * 5])) sameAs[row] = earlier;
+        }
+        passes[row] = true;
+        for (int k = 0; k < 5; ++k)
+            passes[row] = passes[row] && m[row * 5 + k] == (k == row ? 1 : 0);
+    }
     for (int y = 0; y < height(); ++y) {
         std::uint32_t* line = scanLine(y);
         for (int x = 0; x < width(); ++x) {
             const std::uint32_t p = line[x];
-            const double in[4] = {double((p >> 16) & 0xFF), double((p >> 8) & 0xFF),
-                                  double(p & 0xFF), double(p >> 24)};
+            const std::uint32_t in[4] = {(p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF, p >> 24};
             int out[4];
             for (int row = 0; row < 4; ++row) {
-                const float* r = &m[row * 5];
-                const double v = r[0] * in[0] + r[1] * in[1] + r[2] * in[2] + r[3] * in[3] + r[4];
-                out[row] = std::clamp(int(std::lround(v)), 0, 255);
+                if (passes[row]) {
+                    out[row] = int(in[row]);
+                } else if (sameAs[row] >= 0) {
+                    out[row] = out[sameAs[row]];
+                } else {
+                    const double* t = &products[std::size_t(row) * 4 * 256];
+                    const double v = t[in[0]] + t[256 + in[1]] + t[512 + in[2]] + t[768 + in[3]] +
+                                     m[row * 5 + 4];
+                    out[row] = int(std::clamp(roundHalfAway(v), 0L, 255L));
+                }
             }
             if (!transparent_) out[3] = 255;
             line[x] = (std::uint32_t(out[3]) << 24) | (std::uint32_t(out[0]) << 16) |

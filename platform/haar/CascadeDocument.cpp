@@ -1,0 +1,26 @@
+#include "haar/CascadeDocument.h"
+
+#include <pugixml.hpp>
+
+namespace haar {
+
+CascadeDocument::CascadeDocument() : document_(std::make_unique<pugi::xml_document>()) {}
+CascadeDocument::~CascadeDocument() = default;
+CascadeDocument::CascadeDocument(CascadeDocument&&) noexcept = default;
+CascadeDocument& CascadeDocument::operator=(CascadeDocument&&) noexcept = default;
+
+// Elements, attributes and text are all a cascade needs: no comments, no
+// escape or line-end conversion, which numbers never contain.
+bool CascadeDocument::parse(const std::string& text, std::string& error) {
+    const pugi::xml_parse_result result =
+        document_->load_buffer(text.data(), text.size(), pugi::parse_minimal);
+    if (!result) {
+        error = std::string("cascade XML does not parse: ") + result.description() + " at offset " +
+                std::to_string(result.offset);
+        document_->reset();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace haar

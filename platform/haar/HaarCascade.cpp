@@ -1,0 +1,126 @@
+#include "haar/HaarCascade.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <pugixml.hpp>
+#include <system_error>
+
+#include "haar/CascadeDocument.h"
+
+namespace haar {
+
+namespace {
+
+constexpr const char* CLASSIFIER_TYPE = "opencv-haar-classifier";
+// Far larger than any published cascade; keeps a hostile file from asking for
+// unbounded work per window.
+constexpr int MAX_WINDOW_SIDE = 4096;
+
+const char* skipBlanks(const char* p) {
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') ++p;
+    return p;
+}
+
+// Reads whole numbers or reals from the start of `text`; false when fewer
+// than `count` are there.
+bool readNumbers(const char* text, double* out, int count) {
+    const char* p = text;
+    for (int i = 0; i < count; ++i) {
+        p = skipBlanks(p);
+        // from_chars takes no leading '+', which strtod would.
+        if (*p == '+') ++p;
+        const char* end = p + std::strlen(p);
+        const auto [next, failure] = std::from_chars(p, end, out[i]);
+        if (failure != std::errc() || !std::isfinite(out[i])) return false;
+        p = next;
+    }
+    return true;
+}
+
+bool readReal(const pugi::xml_node& parent, const char* name, double& out) {
+    const pugi::xml_node child = parent.child(name);
+    return child && readNumbers(child.child_value(), &out, 1);
+}
+
+bool isWhole(double v) {
+    return v == std::floor(v) && std::abs(v) <= MAX_WINDOW_SIDE;
+}
+
+}  // namespace
+
+std::optional<HaarCascade> HaarCascade::read(const CascadeDocument& document, std::string& error) {
+    pugi::xml_node classifier;
+    for (pugi::xml_node child : document.document().document_element().children()) {
+        if (child.type() == pugi::node_element &&
+            std::string(child.attribute("type_id").value()) == CLASSIFIER_TYPE) {
+            classifier = child;
+            break;
+        }
+    }
+    if (!classifier) {
+        error = std::string("cascade holds no classifier of the type \"") + CLASSIFIER_TYPE + "\"";
+        return std::nullopt;
+    }
+    HaarCascade cascade;
+    double size[2];
+    if (!readNumbers(classifier.child_value("size"), size, 2) || !isWhole(size[0]) ||
+        !isWhole(size[1]) || size[0] < 1 || size[1] < 1) {
+        error = "cascade has no valid window size";
+        return std::nullopt;
+    }
+    cascade.width_ = int(size[0]);
+    cascade.height_ = int(size[1]);
+
+    const pugi::xml_node stages = classifier.child("stages");
+    int stageIndex = 0;
+    for (pugi::xml_node stageNode : stages.children()) {
+        if (stageNode.type() != pugi::node_element) continue;
+        const std::string where = "cascade stage " + std::to_string(stageIndex++);
+        Stage stage{0, int(cascade.stumps_.size()), 0};
+        if (!readReal(stageNode, "stage_threshold", stage.threshold)) {
+            error = where + ": no stage_threshold";
+            return std::nullopt;
+        }
+        for (pugi::xml_node tree : stageNode.child("trees").children()) {
+            if (tree.type() != pugi::node_element) continue;
+            for (pugi::xml_node node : tree.children()) {
+                if (node.type() != pugi::node_element) continue;
+                Stump stump{0, 0, 0, int(cascade.rects_.size()), 0};
+                if (!readReal(node, "threshold", stump.threshold) ||
+                    !readReal(node, "left_val", stump.leftVal) ||
+                    !readReal(node, "right_val", stump.rightVal)) {
+                    error = where + ": a node lacks threshold, left_val or right_val";
+                    return std::nullopt;
+                }
+                for (pugi::xml_node r : node.child("feature").child("rects").children()) {
+                    if (r.type() != pugi::node_element) continue;
+                    double v[5];
+                    if (!readNumbers(r.child_value(), v, 5) || !isWhole(v[0]) || !isWhole(v[1]) ||
+                        !isWhole(v[2]) || !isWhole(v[3]) || v[0] < 0 || v[1] < 0 || v[2] < 1 ||
+                        v[3] < 1 || v[0] + v[2] > cascade.width_ || v[1] + v[3] > cascade.height_) {
+                        error = where + ": a rectangle is malformed or outside the window";
+                        return std::nullopt;
+                    }
+                    if (stump.rectCount == MAX_RECTS) {
+                        error = where + ": a feature has more than " + std::to_string(MAX_RECTS) +
+                                " rectangles";
+                        return std::nullopt;
+                    }
+                    cascade.rects_.push_back({int(v[0]), int(v[1]), int(v[2]), int(v[3]), v[4]});
+                    ++stump.rectCount;
+                }
+                cascade.stumps_.push_back(stump);
+                ++stage.stumpCount;
+            }
+        }
+        cascade.stages_.push_back(stage);
+    }
+    if (cascade.stages_.empty()) {
+        error = "cascade has no stages";
+        return std::nullopt;
+    }
+    return cascade;
+}
+
+}  // namespace haar

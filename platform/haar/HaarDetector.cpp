@@ -1,0 +1,334 @@
+#include "haar/HaarDetector.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <mutex>
+#include <stdexcept>
+
+#include "haar/CascadeDocument.h"
+#include "haar/ParallelRows.h"
+#include "haar/WorkMemory.h"
+#include "raster/BitmapData.h"
+
+namespace haar {
+
+namespace {
+
+constexpr std::size_t WINDOWS_PER_THREAD = 4000;
+constexpr std::size_t SUM_PIXELS_PER_THREAD = 20000;
+constexpr std::size_t SUM_COLUMNS = 64;
+
+// A real converted to int by truncation, or nothing when it is not a number or
+// does not fit.
+std::optional<int> truncated(double v) {
+    if (!std::isfinite(v) || v < 0 || v >= double(std::numeric_limits<int>::max())) {
+        return std::nullopt;
+    }
+    return int(v);
+}
+
+// Sum of a plane of running sums over the rectangle whose corners are at
+// element offsets c00 (top-left) .. c11 (bottom-right, exclusive) from `base`.
+// Unsigned arithmetic wraps, so the result is exact whenever the true sum
+// fits in 32 bits, even where the running sums themselves have wrapped.
+inline std::uint32_t boxSum(const std::uint8_t* plane, std::size_t base, std::size_t c01,
+                            std::size_t c10, std::size_t c11) {
+    return load32(plane + 4 * (base + c11)) - load32(plane + 4 * (base + c01)) -
+           load32(plane + 4 * (base + c10)) + load32(plane + 4 * base);
+}
+
+}  // namespace
+
+struct HaarDetector::ScaledSize {
+    // One stump with its rectangles scaled to the window: element offsets of
+    // the four corners (top-left, top-right, bottom-left, bottom-right) from
+    // the window's corner. Unused rectangles weigh 0 at offset 0, so every
+    // stump is evaluated the same way without a branch on its rectangle count.
+    struct Node {
+        std::uint32_t corner[HaarCascade::MAX_RECTS][4];
+        double weight[HaarCascade::MAX_RECTS];
+        std::int64_t wholeWeight[HaarCascade::MAX_RECTS];
+        double threshold;
+        double value[2];  // [0] right_val, [1] left_val
+    };
+    int width, height, stepX, stepY;
+    double edgeLimit;   // W * H * edge density
+    double greyNorm;    // W * H * 255
+    double squareNorm;  // W * H * 65025
+    // Squared grey sums of a whole window can pass 32 bits; the window is then
+    // summed in bands of `bandRows` rows, each of which stays below 2^32.
+    int bandRows;
+    bool wholeWeights;        // every weight a whole number of small size
+    std::vector<Node> nodes;  // in cascade order
+};
+
+std::size_t HaarDetector::workAreaSize(int width, int height) {
+    return WorkMemory::powerOfTwoAtLeast(12 * std::size_t(width) * std::size_t(height));
+}
+
+HaarDetector::HaarDetector() = default;
+HaarDetector::~HaarDetector() = default;
+
+void HaarDetector::setStepsPerCycle(int steps) {
+    if (steps != 1 && steps != 2) {
+        throw std::invalid_argument("haar::HaarDetector::setStepsPerCycle: 1 or 2 steps, not " +
+                                    std::to_string(steps));
+    }
+    stepsPerCycle_ = steps;
+}
+
+int HaarDetector::stepFor(int side) const {
+    return std::max(1, truncated(side * stepIncrement_ + 0.5).value_or(1));
+}
+
+bool HaarDetector::setup(std::uint8_t* area, std::shared_ptr<const raster::BitmapData> map,
+                         const CascadeDocument& document, std::string& error) {
+    if (!area || !map || !edges_) {
+        throw std::invalid_argument("haar::HaarDetector::setup: needs an area, a map and edges");
+    }
+    cascade_ = HaarCascade::read(document, error);
+    if (!cascade_) return false;
+    area_ = area;
+    map_ = std::move(map);
+    mapWidth_ = map_->width();
+    mapHeight_ = map_->height();
+    currentStep_ = -1;
+    hits_.clear();
+
+    sizes_.clear();
+    const int cw = cascade_->width(), ch = cascade_->height();
+    auto w = truncated(cw * baseScale_), h = truncated(ch * baseScale_);
+    while (w && h && *w <= mapWidth_ && *h <= mapHeight_ && *w >= cw && *h >= ch) {
+        sizes_.push_back({*w, *h});
+        const auto nw = truncated(*w * scaleIncrement_), nh = truncated(*h * scaleIncrement_);
+        // A factor that does not grow the window would repeat it for ever.
+        if (!nw || !nh || (*nw <= *w && *nh <= *h)) break;
+        w = nw;
+        h = nh;
+    }
+    const std::size_t n = sizes_.size();
+    firstStepSizes_ = stepsPerCycle_ == 1 ? n : std::min(n, std::size_t(n / 2.0 + 1));
+    return true;
+}
+
+void HaarDetector::step() {
+    if (!cascade_) throw std::logic_error("haar::HaarDetector::step: not set up");
+    const int next = (currentStep_ + 1) % stepsPerCycle_;
+    if (next == 0) {
+        hits_.clear();
+        if (imageUpdate_) imageUpdate_();
+        buildSums();
+        scanSizes(0, firstStepSizes_);
+    } else {
+        scanSizes(firstStepSizes_, sizes_.size());
+    }
+    currentStep_ = next;
+}
+
+void HaarDetector::buildSums() {
+    const int w = mapWidth_, h = mapHeight_;
+    const std::size_t n = std::size_t(w) * std::size_t(h);
+    std::uint8_t* grey = area_;
+    std::uint8_t* square = area_ + 4 * n;
+    std::uint8_t* edge = area_ + 8 * n;
+    // Entry (x, y) sums the pixels left of column x and above row y, so row 0
+    // and column 0 are 0 and a window ending at (x + W, y + H) needs no entry
+    // outside the plane: the scan keeps x + W < map width and y + H < height.
+    // First every row gets the sums along the pixel row above it, then the
+    // rows are added up downwards; both passes split into independent parts.
+    const std::size_t threads =
+        ParallelRows::threadsFor(std::size_t(h), std::size_t(w), SUM_PIXELS_PER_THREAD);
+    ParallelRows::run(std::size_t(h), threads, [&](std::size_t y) {
+        const std::size_t row = y * std::size_t(w);
+        std::uint32_t g = 0, q = 0, e = 0;
+        store32(grey + 4 * row, 0);
+        store32(square + 4 * row, 0);
+        store32(edge + 4 * row, 0);
+        for (int x = 1; x < w; ++x) {
+            if (y > 0) {
+                const std::uint32_t v = map_->scanLine(int(y) - 1)[x - 1] & 0xFF;
+                g += v;
+                q += v * v;
+                // Only the low 8 bits of an edge value count.
+                e += edges_[4 * ((y - 1) * std::size_t(w) + std::size_t(x - 1))];
+            }
+            store32(grey + 4 * (row + x), g);
+            store32(square + 4 * (row + x), q);
+            store32(edge + 4 * (row + x), e);
+        }
+    });
+    const std::size_t columnChunks = (std::size_t(w) + SUM_COLUMNS - 1) / SUM_COLUMNS;
+    ParallelRows::run(columnChunks, std::min(threads, columnChunks), [&](std::size_t chunk) {
+        const std::size_t first = chunk * SUM_COLUMNS;
+        const std::size_t last = std::min(first + SUM_COLUMNS, std::size_t(w));
+        for (int y = 2; y < h; ++y) {
+            const std::size_t row = std::size_t(y) * w, above = row - w;
+            for (std::uint8_t* plane : {grey, square, edge}) {
+                for (std::size_t x = first; x < last; ++x) {
+                    store32(plane + 4 * (row + x),
+                            load32(plane + 4 * (row + x)) + load32(plane + 4 * (above + x)));
+                }
+            }
+        }
+    });
+}
+
+HaarDetector::ScaledSize HaarDetector::scale(const WindowSize& size) const {
+    ScaledSize s;
+    s.width = size.width;
+    s.height = size.height;
+    s.stepX = stepFor(size.width);
+    s.stepY = stepFor(size.height);
+    const double area = double(size.width) * double(size.height);
+    s.edgeLimit = area * edgesDensity_;
+    s.greyNorm = area * 255.0;
+    s.squareNorm = area * 65025.0;
+    const double rowsPerBand = std::floor(4294967295.0 / (65025.0 * size.width));
+    s.bandRows = int(std::min<double>(size.height, std::max(1.0, rowsPerBand)));
+    const int cw = cascade_->width(), ch = cascade_->height();
+    const std::uint32_t mw = std::uint32_t(mapWidth_);
+    const auto& rects = cascade_->rects();
+    s.wholeWeights = std::all_of(rects.begin(), rects.end(), [](const HaarCascade::Rect& r) {
+        return r.weight == std::trunc(r.weight) && std::abs(r.weight) <= 1024;
+    });
+    // Rectangle values are whole numbers from 0 to the cascade's window size,
+    // so each scaled value comes from a small table made once per size.
+    std::vector<int> alongX(std::size_t(cw) + 1), alongY(std::size_t(ch) + 1);
+    for (int v = 0; v <= cw; ++v) alongX[std::size_t(v)] = int(v * double(size.width) / cw + 0.5);
+    for (int v = 0; v <= ch; ++v) alongY[std::size_t(v)] = int(v * double(size.height) / ch + 0.5);
+    s.nodes.reserve(cascade_->stumps().size());
+    for (const HaarCascade::Stump& stump : cascade_->stumps()) {
+        ScaledSize::Node node{};
+        node.threshold = stump.threshold;
+        node.value[0] = stump.rightVal;
+        node.value[1] = stump.leftVal;
+        for (int k = 0; k < stump.rectCount; ++k) {
+            const HaarCascade::Rect& r = rects[std::size_t(stump.firstRect + k)];
+            const int x = alongX[std::size_t(r.x)];
+            const int y = alongY[std::size_t(r.y)];
+            // Rounding both the offset and the size up can push a rectangle
+            // that ends on the window's edge one pixel past it; it is cut back
+            // so no sum reaches beyond the window.
+            const int w = std::min(alongX[std::size_t(r.width)], size.width - x);
+            const int h = std::min(alongY[std::size_t(r.height)], size.height - y);
+            const std::uint32_t top = std::uint32_t(y) * mw, bottom = std::uint32_t(y + h) * mw;
+            node.corner[k][0] = top + x;
+            node.corner[k][1] = top + x + w;
+            node.corner[k][2] = bottom + x;
+            node.corner[k][3] = bottom + x + w;
+            node.weight[k] = r.weight;
+            node.wholeWeight[k] = s.wholeWeights ? std::int64_t(r.weight) : 0;
+        }
+        s.nodes.push_back(node);
+    }
+    return s;
+}
+
+template <bool WholeWeights>
+bool HaarDetector::passesStages(const ScaledSize& s, const std::uint8_t* window,
+                                double norm) const {
+    auto box = [window](const std::uint32_t* c) {
+        return load32(window + 4 * std::size_t(c[3])) - load32(window + 4 * std::size_t(c[1])) -
+               load32(window + 4 * std::size_t(c[2])) + load32(window + 4 * std::size_t(c[0]));
+    };
+    const ScaledSize::Node* nodes = s.nodes.data();
+    for (const HaarCascade::Stage& stage : cascade_->stages()) {
+        double stageSum = 0;
+        const ScaledSize::Node* node = nodes + stage.firstStump;
+        for (const ScaledSize::Node* end = node + stage.stumpCount; node != end; ++node) {
+            // Summed in rectangle order; the unused rectangles add 0. With whole
+            // weights the sum is a whole number well below 2^53, so integer
+            // arithmetic gives exactly the value that reals would.
+            double feature;
+            if constexpr (WholeWeights) {
+                feature = double(std::int64_t(box(node->corner[0])) * node->wholeWeight[0] +
+                                 std::int64_t(box(node->corner[1])) * node->wholeWeight[1] +
+                                 std::int64_t(box(node->corner[2])) * node->wholeWeight[2]);
+            } else {
+                feature = double(box(node->corner[0])) * node->weight[0];
+                feature += double(box(node->corner[1])) * node->weight[1];
+                feature += double(box(node->corner[2])) * node->weight[2];
+            }
+            // Picking by index keeps this data-dependent choice free of a branch.
+            stageSum += node->value[feature < node->threshold * norm];
+        }
+        if (stageSum < stage.threshold) return false;
+    }
+    return true;
+}
+
+void HaarDetector::scanRow(const ScaledSize& s, int y, std::vector<DetectionRect>& out) const {
+    const std::size_t n = std::size_t(mapWidth_) * std::size_t(mapHeight_);
+    const std::uint8_t* grey = area_;
+    const std::uint8_t* square = area_ + 4 * n;
+    const std::uint8_t* edge = area_ + 8 * n;
+    const std::size_t mw = std::size_t(mapWidth_);
+    const std::size_t c01 = s.width, c10 = s.height * mw, c11 = c10 + s.width;
+    const int xEnd = mapWidth_ - s.width;
+    for (int x = 0; x < xEnd; x += s.stepX) {
+        const std::size_t base = std::size_t(y) * mw + x;
+        if (double(boxSum(edge, base, c01, c10, c11)) < s.edgeLimit) continue;
+
+        const double sum = boxSum(grey, base, c01, c10, c11);
+        double squares;
+        if (s.bandRows >= s.height) {
+            squares = boxSum(square, base, c01, c10, c11);
+        } else {
+            std::uint64_t total = 0;
+            for (int row = 0; row < s.height; row += s.bandRows) {
+                const std::size_t rows = std::size_t(std::min(s.bandRows, s.height - row));
+                total += boxSum(square, base + row * mw, c01, rows * mw, rows * mw + s.width);
+            }
+            squares = double(total);
+        }
+        const double mean = sum / s.greyNorm;
+        const double variance = squares / s.squareNorm - mean * mean;
+        const double sigma = variance > 0 ? std::sqrt(variance) : 1.0;
+        // F / (W * H * 255) < threshold * sigma, with the division moved across.
+        const double norm = sigma * s.greyNorm;
+
+        const std::uint8_t* window = grey + 4 * base;
+        const bool passed = s.wholeWeights ? passesStages<true>(s, window, norm)
+                                           : passesStages<false>(s, window, norm);
+        if (passed) out.push_back({x, y, s.width, s.height});
+    }
+}
+
+void HaarDetector::scanSizes(std::size_t from, std::size_t to) {
+    struct Job {
+        std::size_t size;  // index from `from`
+        int y;
+    };
+    std::vector<Job> jobs;
+    // A thread is worth starting only for a few thousand windows.
+    std::size_t windows = 0;
+    for (std::size_t i = from; i < to; ++i) {
+        const WindowSize& size = sizes_[i];
+        const std::size_t perRow =
+            std::size_t((mapWidth_ - size.width - 1) / stepFor(size.width) + 1);
+        for (int y = 0; y < mapHeight_ - size.height; y += stepFor(size.height)) {
+            jobs.push_back({i - from, y});
+            windows += perRow;
+        }
+    }
+    if (jobs.empty()) return;
+
+    // The cascade is scaled to each size by the first thread that needs it,
+    // while the others go on with rows of the sizes before.
+    const std::size_t count = to - from;
+    std::vector<ScaledSize> scaled(count);
+    const std::unique_ptr<std::once_flag[]> ready(new std::once_flag[count]);
+    std::vector<std::vector<DetectionRect>> found(jobs.size());
+    const std::size_t threads = ParallelRows::threadsFor(jobs.size(), windows / jobs.size() + 1,
+                                                         WINDOWS_PER_THREAD, unsigned(threads_));
+    ParallelRows::run(jobs.size(), threads, [&](std::size_t j) {
+        const std::size_t i = jobs[j].size;
+        std::call_once(ready[i], [&] { scaled[i] = scale(sizes_[from + i]); });
+        scanRow(scaled[i], jobs[j].y, found[j]);
+    });
+    // Jobs are listed by window size, then row, so joining them keeps scan order.
+    for (const auto& rows : found) hits_.insert(hits_.end(), rows.begin(), rows.end());
+}
+
+}  // namespace haar

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "haar/DetectionRect.h"
+#include "haar/HaarCascade.h"
+
+namespace raster {
+class BitmapData;
+}
+
+namespace haar {
+
+class CascadeDocument;
+
+// A Haar-cascade detector that scans a grey map with windows of growing size.
+//
+// Its running sums (grey values, squared grey values, edge values; each a
+// 32-bit plane of map size holding the sum of everything above and to the
+// left) live in an area of the caller's working memory. A cycle of the scan
+// is cut into steps: the first step calls the image-update hook, builds the
+// sums and scans the first part of the window sizes, the second scans the
+// rest. Rows of one window size are scanned on several threads; the hits are
+// put together in scan order (window size, row, column) before step()
+// returns.
+class HaarDetector {
+  public:
+    // D: the smallest power of two that holds the three sum planes.
+    static std::size_t workAreaSize(int width, int height);
+
+    HaarDetector();
+    ~HaarDetector();
+    HaarDetector(const HaarDetector&) = delete;
+    HaarDetector& operator=(const HaarDetector&) = delete;
+
+    // Settings; they take effect at setup().
+    void setBaseScale(double factor) { baseScale_ = factor; }
+    void setScaleIncrement(double factor) { scaleIncrement_ = factor; }
+    void setStepIncrement(double fraction) { stepIncrement_ = fraction; }
+    // Edge value per pixel below which, on average, a window is skipped.
+    void setEdgesDensity(double perPixel) { edgesDensity_ = perPixel; }
+    // The signed 32-bit edge plane (map size) in the working memory.
+    void setEdgesPlane(const std::uint8_t* at) { edges_ = at; }
+    // 1 or 2.
+    void setStepsPerCycle(int steps);
+    void setImageUpdate(std::function<void()> update) { imageUpdate_ = std::move(update); }
+
+    // `area` holds workAreaSize() bytes for the map's size; `map` is opaque grey
+    // (its low byte is read) and must outlive the detector. Reads the
+    // classifier out of `document`; false with the cause in `error` when it
+    // holds none that the scan can use.
+    bool setup(std::uint8_t* area, std::shared_ptr<const raster::BitmapData> map,
+               const CascadeDocument& document, std::string& error);
+
+    void step();
+    // The step just done within its cycle (0 first); -1 before any.
+    int currentStep() const { return currentStep_; }
+    // The raw hits of the cycle so far, in scan order.
+    const std::vector<DetectionRect>& hits() const { return hits_; }
+
+    struct WindowSize {
+        int width, height;
+        bool operator==(const WindowSize&) const = default;
+    };
+    // The window sizes of the scan, smallest first, and how many of them the
+    // first step scans.
+    const std::vector<WindowSize>& windowSizes() const { return sizes_; }
+    std::size_t sizesInFirstStep() const { return firstStepSizes_; }
+    // Scan step in pixels for a window side.
+    int stepFor(int side) const;
+
+    void setThreadCount(int threads) { threads_ = threads; }
+
+  private:
+    struct ScaledSize;
+
+    void buildSums();
+    void scanSizes(std::size_t from, std::size_t to);
+    void scanRow(const ScaledSize& size, int y, std::vector<DetectionRect>& out) const;
+    template <bool WholeWeights>
+    bool passesStages(const ScaledSize& size, const std::uint8_t* window, double norm) const;
+    ScaledSize scale(const WindowSize& size) const;
+
+    double baseScale_ = 2;
+    double scaleIncrement_ = 1.2;
+    double stepIncrement_ = 0.05;
+    double edgesDensity_ = 2.55;
+    int stepsPerCycle_ = 2;
+    int threads_ = 0;
+    const std::uint8_t* edges_ = nullptr;
+    std::function<void()> imageUpdate_;
+
+    std::uint8_t* area_ = nullptr;
+    std::shared_ptr<const raster::BitmapData> map_;
+    std::optional<HaarCascade> cascade_;
+    int mapWidth_ = 0;
+    int mapHeight_ = 0;
+    std::vector<WindowSize> sizes_;
+    std::size_t firstStepSizes_ = 0;
+    int currentStep_ = -1;
+    std::vector<DetectionRect> hits_;
+};
+
+}  // namespace haar

@@ -1,0 +1,40 @@
+#include "haar/WorkMemory.h"
+
+#include <sys/mman.h>
+
+#include <cstdlib>
+#include <new>
+
+namespace haar {
+
+namespace {
+
+constexpr std::size_t HUGE_PAGE = 2u << 20;
+
+}  // namespace
+
+void WorkMemory::Free::operator()(std::uint8_t* bytes) const {
+    std::free(bytes);
+}
+
+// Left uninitialised: every plane is written before it is read, and zeroing
+// megabytes that are overwritten at once costs as much as a scan step. Blocks
+// of several megabytes are aligned to and marked for huge pages, which saves
+// the search most of its page faults.
+WorkMemory::WorkMemory(std::size_t bytes) : size_(bytes) {
+    if (bytes >= HUGE_PAGE) {
+        const std::size_t rounded = (bytes + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
+        bytes_.reset(static_cast<std::uint8_t*>(std::aligned_alloc(HUGE_PAGE, rounded)));
+        if (bytes_) madvise(bytes_.get(), rounded, MADV_HUGEPAGE);
+    } else {
+        bytes_.reset(static_cast<std::uint8_t*>(std::malloc(bytes ? bytes : 1)));
+    }
+    if (!bytes_) throw std::bad_alloc();
+}
+
+void WorkMemory::dispose() {
+    bytes_.reset();
+    size_ = 0;
+}
+
+}  // namespace haar

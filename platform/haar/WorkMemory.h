@@ -1,0 +1,68 @@
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+namespace haar {
+
+static_assert(std::endian::native == std::endian::little,
+              "the working memory stores its values little-endian as the host does");
+
+// One block of bytes that holds every plane of a search. Planes sit at
+// byte offsets that need not be aligned, so 32-bit values are read and written
+// through load32/store32, which compile to plain moves.
+class WorkMemory {
+  public:
+    WorkMemory() = default;
+    explicit WorkMemory(std::size_t bytes);
+    WorkMemory(WorkMemory&&) noexcept = default;
+    WorkMemory& operator=(WorkMemory&&) noexcept = default;
+    WorkMemory(const WorkMemory&) = delete;
+    WorkMemory& operator=(const WorkMemory&) = delete;
+
+    std::uint8_t* data() { return bytes_.get(); }
+    const std::uint8_t* data() const { return bytes_.get(); }
+    std::size_t size() const { return size_; }
+    // Frees the block; safe to repeat.
+    void dispose();
+
+    // The smallest power of two that is at least `n` (1 for 0).
+    static std::size_t powerOfTwoAtLeast(std::size_t n) { return std::bit_ceil(n ? n : 1); }
+
+  private:
+    struct Free {
+        void operator()(std::uint8_t* bytes) const;
+    };
+    std::unique_ptr<std::uint8_t, Free> bytes_;
+    std::size_t size_ = 0;
+};
+
+template <typename T>
+T loadAs(const std::uint8_t* at) {
+    T value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+template <typename T>
+void storeAs(std::uint8_t* at, T value) {
+    std::memcpy(at, &value, sizeof value);
+}
+
+inline std::uint32_t load32(const std::uint8_t* at) {
+    return loadAs<std::uint32_t>(at);
+}
+inline void store32(std::uint8_t* at, std::uint32_t value) {
+    storeAs(at, value);
+}
+inline std::int32_t loadSigned32(const std::uint8_t* at) {
+    return loadAs<std::int32_t>(at);
+}
+inline void storeSigned32(std::uint8_t* at, std::int32_t value) {
+    storeAs(at, value);
+}
+
+}  // namespace haar

@@ -1,0 +1,277 @@
+#include "facedetect/FacedetectorWeb.h"
+
+#include <cmath>
+#include <new>
+
+#include "haar/RectGrouping.h"
+#include "log.h"
+
+namespace {
+
+// Nearest whole number, halves upward.
+double rounded(double v) {
+    return std::floor(v + 0.5);
+}
+
+// Area before the grey plane that holds nothing of the search.
+constexpr std::size_t RESERVED = 1024;
+constexpr double TICK_MS = 60;
+constexpr int TICKS = 3;
+
+}  // namespace
+
+FacedetectorWeb::FacedetectorWeb() = default;
+
+FacedetectorWeb::~FacedetectorWeb() {
+    dispose();
+}
+
+std::size_t FacedetectorWeb::workingMemorySize(int mapWidth, int mapHeight) {
+    const std::size_t n = std::size_t(mapWidth) * std::size_t(mapHeight);
+    return RESERVED + 5 * n + haar::SobelEdges::workAreaSize(mapWidth, mapHeight) +
+           haar::HaarDetector::workAreaSize(mapWidth, mapHeight);
+}
+
+void FacedetectorWeb::detect(raster::BitmapDataPtr image, double toImageScale,
+                             const std::string& picSource) {
+    if (state_ != State::Idle) {
+        // One object serves one search; its first search goes on undisturbed.
+        log("FacedetectorWeb::detect: a detector searches only once; call ignored");
+        return;
+    }
+    state_ = State::Loading;
+
+    scaleFactor_ = 2;
+    baseScale_ = 2;
+    scaleIncrement_ = 1.2;
+    stepIncrement_ = 0.05;
+    edgeDensity_ = 0.01;
+    if (picSource == "webcam") {
+        baseScale_ = toImageScale;
+        stepIncrement_ = 0.03;
+        scaleFactor_ = 1.5;
+    }
+
+    if (!image || image->disposed()) {
+        failLater("FacedetectorWeb::detect: no photo");
+        return;
+    }
+    const int mapWidth = int(image->width() / scaleFactor_);
+    const int mapHeight = int(image->height() / scaleFactor_);
+    if (mapWidth < 1 || mapHeight < 1) {
+        failLater("FacedetectorWeb::detect: photo " + std::to_string(image->width()) + "x" +
+                  std::to_string(image->height()) + " is too small to search");
+        return;
+    }
+    try {
+        photo_ = image->clone();
+        photoBuffer_ = std::make_shared<raster::BitmapData>(image->width(), image->height(), false,
+                                                            0xFF000000);
+        detectionMap_ =
+            std::make_shared<raster::BitmapData>(mapWidth, mapHeight, false, 0xFF000000);
+        ram_ = haar::WorkMemory(workingMemorySize(mapWidth, mapHeight));
+    } catch (const std::exception& e) {
+        photo_.reset();
+        photoBuffer_.reset();
+        detectionMap_.reset();
+        failLater(std::string("FacedetectorWeb::detect: cannot make the search's images: ") +
+                  e.what());
+        return;
+    }
+
+    const std::size_t n = std::size_t(mapWidth) * std::size_t(mapHeight);
+    std::uint8_t* greyPlane = ram_.data() + RESERVED;
+    edgePlane_ = greyPlane + n;
+    std::uint8_t* edgeWork = edgePlane_ + 4 * n;
+    detectorOffset_ = RESERVED + 5 * n + haar::SobelEdges::workAreaSize(mapWidth, mapHeight);
+
+    detector_.setBaseScale(baseScale_);
+    detector_.setScaleIncrement(scaleIncrement_);
+    detector_.setStepIncrement(stepIncrement_);
+    detector_.setEdgesDensity(255 * edgeDensity_);
+    detector_.setEdgesPlane(edgePlane_);
+    detector_.setStepsPerCycle(2);
+    detector_.setImageUpdate([this] { updateImageAndEdges(); });
+
+    grey_.setup(greyPlane, mapWidth, mapHeight);
+    edges_.setup(edgeWork, mapWidth, mapHeight);
+
+    loader_ = std::make_unique<MyURLLoader>("face");
+    loader_->addEventListener(runtime::URLLoader::COMPLETE, this,
+                              [this](runtime::Event&) { onCascadeLoaded(); });
+    loader_->addEventListener(runtime::URLLoader::IO_ERROR, this, [this](runtime::Event& e) {
+        onCascadeFailed(e.dataAs<std::string>());
+    });
+    loader_->load(XML_FACE_URL);
+    addEventListener(ALL_XML_READ, this, [this](runtime::Event&) { onAllXMLRead(); });
+}
+
+void FacedetectorWeb::onCascadeLoaded() {
+    auto document = std::make_unique<haar::CascadeDocument>();
+    std::string error;
+    if (!document->parse(loader_->data(), error)) {
+        onCascadeFailed(error);
+        return;
+    }
+    cascade_ = std::move(document);
+    dispatchEvent(ALL_XML_READ);
+}
+
+void FacedetectorWeb::onCascadeFailed(const std::string& cause) {
+    failLater("FacedetectorWeb: cascade " + std::string(XML_FACE_URL) + " unusable: " + cause);
+}
+
+void FacedetectorWeb::onAllXMLRead() {
+    removeEventListener(ALL_XML_READ, this);
+    std::string error;
+    if (!detector_.setup(ram_.data() + detectorOffset_, detectionMap_, *cascade_, error)) {
+        onCascadeFailed(error);
+        return;
+    }
+    state_ = State::Scanning;
+    timer_ = std::make_unique<runtime::Timer>(TICK_MS, TICKS);
+    timer_->addEventListener(runtime::Timer::TIMER, this,
+                             [this](runtime::Event&) { DetectFace(); });
+    timer_->start();
+}
+
+void FacedetectorWeb::DetectFace() {
+    photoBuffer_->draw(*photo_);
+    detector_.step();
+    if (detector_.currentStep() != 1) return;
+    timer_->removeEventListener(runtime::Timer::TIMER, this);
+    sendResult();
+}
+
+void FacedetectorWeb::updateImageAndEdges() {
+    detectionMap_->draw(*photoBuffer_, raster::Matrix::scaling(1 / scaleFactor_, 1 / scaleFactor_),
+                        true);
+    detectionMap_->applyColorMatrix(GRAYSCALE_MATRIX);
+    grey_.fillFromPixels(*detectionMap_);
+    // The edge plane's first bytes are free until the edges are written.
+    grey_.equalise(edgePlane_);
+    edges_.compute(grey_.data(), edgePlane_);
+}
+
+void FacedetectorWeb::sendResult() {
+    state_ = State::Finished;
+    const std::vector<haar::DetectionRect>& hits = detector_.hits();
+    if (hits.empty()) {
+        dispatchEvent(FACE_NOT_DETECTED);
+        return;
+    }
+    std::vector<std::shared_ptr<FaceData>> faces;
+    for (const haar::DetectionRect& face : facesFromHits(hits)) {
+        const FaceData::Rects rects =
+            faceRects(face, scaleFactor_, photo_->width(), photo_->height());
+        faces.push_back(std::make_shared<FaceData>(rects, cropFace(*photo_, rects[0])));
+    }
+    faces_ = std::move(faces);
+    // The last thing of the tick: the listener may dispose of this object.
+    dispatchEvent(FACE_DETECTED);
+}
+
+void FacedetectorWeb::failLater(const std::string& cause) {
+    log(cause);
+    state_ = State::Finished;
+    pendingFailure_ = runtime::callLater([this] {
+        pendingFailure_ = 0;
+        dispatchEvent(FACE_NOT_DETECTED);
+    });
+}
+
+void FacedetectorWeb::dispose() {
+    if (state_ == State::Released) return;
+    state_ = State::Released;
+    if (pendingFailure_) runtime::clearTimeout(pendingFailure_);
+    pendingFailure_ = 0;
+    if (timer_) timer_->stop();
+    timer_.reset();
+    loader_.reset();
+    cascade_.reset();
+    removeEventListener(ALL_XML_READ, this);
+    if (photo_) photo_->dispose();
+    if (photoBuffer_) photoBuffer_->dispose();
+    if (detectionMap_) detectionMap_->dispose();
+    photo_.reset();
+    photoBuffer_.reset();
+    detectionMap_.reset();
+    ram_.dispose();
+    faces_.clear();
+}
+
+std::vector<haar::DetectionRect> FacedetectorWeb::facesFromHits(
+    const std::vector<haar::DetectionRect>& hits) {
+    std::vector<haar::DetectionRect> grouped = haar::RectGrouping::group(hits, 3);
+    if (grouped.empty()) grouped = haar::RectGrouping::group(hits, 2);
+    grouped = groupInsiders(std::move(grouped));
+    return grouped.empty() ? hits : grouped;
+}
+
+std::vector<haar::DetectionRect> FacedetectorWeb::groupInsiders(
+    std::vector<haar::DetectionRect> faces) {
+    auto inside = [](const haar::DetectionRect& a, const haar::DetectionRect& b) {
+        return a.x >= b.x && a.y >= b.y && a.x + a.width <= b.x + b.width &&
+               a.y + a.height <= b.y + b.height;
+    };
+    for (std::size_t i = 0; i < faces.size();) {
+        bool nested = false;
+        for (std::size_t j = 0; j < faces.size() && !nested; ++j) {
+            nested = j != i && inside(faces[i], faces[j]);
+        }
+        if (nested) {
+            faces.erase(faces.begin() + std::ptrdiff_t(i));
+        } else {
+            ++i;
+        }
+    }
+    return faces;
+}
+
+FaceData::Rects FacedetectorWeb::faceRects(const haar::DetectionRect& face, double scaleFactor,
+                                           double photoWidth, double photoHeight) {
+    const double x = face.x, y = face.y, w = face.width, h = face.height;
+    FaceData::Rects rects = {
+        raster::Rect{x, y, w, h},
+        raster::Rect{x + 0.6075 * w, y + 0.3 * h, 0.225 * w, 0.1875 * h},
+        raster::Rect{x + 0.19 * w, y + 0.3 * h, 0.225 * w, 0.1875 * h},
+        // The mouth's top lies a quarter of its height below the lower third.
+        raster::Rect{x + 0.25 * w, y + (2.0 / 3 + 0.05625) * h, 0.5 * w, 0.225 * h},
+    };
+    for (raster::Rect& r : rects) {
+        r = {r.x * scaleFactor, r.y * scaleFactor, r.width * scaleFactor, r.height * scaleFactor};
+    }
+    rects[0] = enlargeFaceBox(rects[0], photoWidth, photoHeight);
+    return rects;
+}
+
+raster::Rect FacedetectorWeb::enlargeFaceBox(raster::Rect box, double photoWidth,
+                                             double photoHeight) {
+    // One side at a time: the size grows by `factor`, rounded, unless that
+    // reaches the photo's extent, which it then takes from 0. The shift comes
+    // from the new size: the top moves up by 0.2 of the new height, the left
+    // edge by 0.1 of the new width. Only the start is kept inside the photo.
+    auto grow = [](double& start, double& size, double factor, double extent) {
+        if (size * factor < extent) {
+            const double grown = rounded(size * factor);
+            start -= rounded((grown * factor - grown) * 0.5);
+            size = grown;
+        } else {
+            size = extent;
+            start = 0;
+        }
+        if (start < 0) start = 0;
+    };
+    grow(box.y, box.height, 1.4, photoHeight);
+    grow(box.x, box.width, 1.2, photoWidth);
+    return box;
+}
+
+raster::BitmapDataPtr FacedetectorWeb::cropFace(const raster::BitmapData& photo,
+                                                const raster::Rect& box) {
+    const int width = int(box.width), height = int(box.height);
+    auto crop = std::make_shared<raster::BitmapData>(width, height, true, 0xFFFFFFFF);
+    crop->copyPixels(photo, {std::trunc(box.x), std::trunc(box.y), double(width), double(height)},
+                     {0, 0});
+    return crop;
+}

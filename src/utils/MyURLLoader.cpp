@@ -1,0 +1,3 @@
+#include "utils/MyURLLoader.h"
+
+MyURLLoader::MyURLLoader(std::string name) : name_(std::move(name)) {}

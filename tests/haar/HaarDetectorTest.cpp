@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "haar/CascadeDocument.h"
+#include "haar/HaarDetector.h"
+#include "haar/WorkMemory.h"
+#include "raster/BitmapData.h"
+
+using haar::DetectionRect;
+
+namespace {
+
+// A 24 by 24 cascade of one stage with one stump.
+std::string oneStumpCascade(const std::string& rects, double threshold, double left, double right,
+                            double stageThreshold) {
+    return "<opencv_storage><test type_id=\"opencv-haar-classifier\"><size>24 24</size><stages><_>"
+           "<trees><_><_><feature><rects>" +
+           rects + "</rects><tilted>0</tilted></feature><threshold>" + std::to_string(threshold) +
+           "</threshold><left_val>" + std::to_string(left) + "</left_val><right_val>" +
+           std::to_string(right) + "</right_val></_></_></trees><stage_threshold>" +
+           std::to_string(stageThreshold) +
+           "</stage_threshold></_></stages></test></opencv_storage>";
+}
+
+// Every window that passes the edge test is a hit.
+const std::string ACCEPT_ALL = oneStumpCascade("<_>0 0 24 24 1.</_>", 0, 0, 0, -1);
+// Passes when the left half, weighted by `weight`, is at least `threshold`
+// sigma brighter than the right.
+std::string leftBrighter(double threshold, double weight = 1) {
+    const std::string w = std::to_string(weight);
+    return oneStumpCascade("<_>0 0 12 24 " + w + "</_><_>12 0 12 24 -" + w + "</_>", threshold, -1,
+                           1, 0);
+}
+
+// A detector over a map whose grey values and edge values the test gives.
+struct Scan {
+    Scan(int width, int height, const std::string& cascade, double baseScale,
+         std::function<std::uint8_t(int, int)> grey, std::function<std::int32_t(int, int)> edge)
+        : map(std::make_shared<raster::BitmapData>(width, height, false, 0)),
+          edges(4 * std::size_t(width) * height),
+          area(haar::HaarDetector::workAreaSize(width, height)) {
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const std::uint32_t g = grey(x, y);
+                map->setPixel32(x, y, 0xFF000000 | g << 16 | g << 8 | g);
+                haar::storeSigned32(edges.data() + 4 * (std::size_t(y) * width + x), edge(x, y));
+            }
+        }
+        std::string error;
+        EXPECT_TRUE(document.parse(cascade, error)) << error;
+        detector.setBaseScale(baseScale);
+        detector.setEdgesDensity(2.55);
+        detector.setEdgesPlane(edges.data());
+        detector.setImageUpdate([this] { ++updates; });
+        EXPECT_TRUE(detector.setup(area.data(), map, document, error)) << error;
+    }
+    std::vector<DetectionRect> cycle() {
+        detector.step();
+        detector.step();
+        return detector.hits();
+    }
+
+    raster::BitmapDataPtr map;
+    haar::WorkMemory edges, area;
+    haar::CascadeDocument document;
+    haar::HaarDetector detector;
+    int updates = 0;
+};
+
+auto flat(std::uint8_t v) {
+    return [v](int, int) { return v; };
+}
+auto edgesEverywhere() {
+    return [](int, int) { return std::int32_t(255); };
+}
+
+}  // namespace
+
+TEST(HaarDetector, ScansBySizeThenRowThenColumnSplitOverTwoSteps) {
+    // 120 by 60: sizes 48 (step 2) and 57 (step 3); 68 does not fit.
+    Scan scan(120, 60, ACCEPT_ALL, 2, flat(100), edgesEverywhere());
+    std::vector<DetectionRect> want;
+    for (int y = 0; y < 60 - 48; y += 2) {
+        for (int x = 0; x < 120 - 48; x += 2) want.push_back({x, y, 48, 48});
+    }
+    ASSERT_EQ(scan.detector.sizesInFirstStep(), 2u);  // int(2 / 2 + 1) = 2: both in the first
+
+    scan.detector.step();
+    EXPECT_EQ(scan.detector.currentStep(), 0);
+    EXPECT_EQ(scan.updates, 1);
+    for (int x = 0; x < 120 - 57; x += 3) want.push_back({x, 0, 57, 57});
+    EXPECT_EQ(scan.detector.hits(), want);
+    EXPECT_EQ(want[35], (DetectionRect{70, 0, 48, 48}));  // the last column: 70 < 72
+    scan.detector.step();
+    EXPECT_EQ(scan.detector.currentStep(), 1);
+    EXPECT_EQ(scan.detector.hits(), want);
+
+    // A new cycle updates the image again and starts a new list.
+    scan.detector.step();
+    EXPECT_EQ(scan.updates, 2);
+    EXPECT_EQ(scan.detector.hits(), want);
+}
+
+TEST(HaarDetector, SecondStepScansTheRemainingSizes) {
+    // 300 by 100 holds 48, 57, 68, 81, 97 (n = 5): the first step 3, the second 2.
+    Scan scan(300, 100, ACCEPT_ALL, 2, flat(100), edgesEverywhere());
+    ASSERT_EQ(scan.detector.windowSizes().size(), 5u);
+    ASSERT_EQ(scan.detector.sizesInFirstStep(), 3u);
+    scan.detector.step();
+    EXPECT_EQ(scan.detector.hits().back().width, 68);
+    scan.detector.step();
+    EXPECT_EQ(scan.detector.hits().back().width, 97);
+}
+
+TEST(HaarDetector, SkipsWindowsWithTooFewEdges) {
+    // A 50 by 50 map has one 48 by 48 window; it needs 48 * 48 * 2.55 = 5875.2.
+    struct Case {
+        const char* name;
+        int total;     // edge sum under the window
+        int highBits;  // added to every edge value; only the low 8 bits count
+        bool outside;  // one more edge of 255 just outside the window
+        bool hit;
+    };
+    for (const Case& c :
+         {Case{"5875 skips", 5875, 0, false, false}, Case{"5876 scans", 5876, 0, false, true},
+          Case{"high bits do not count", 5875, 0x100, false, false},
+          Case{"high bits are dropped", 5876, 0x7F00, false, true},
+          Case{"edges outside the window do not count", 5875, 0, true, false}}) {
+        // Spread the total over the first pixels of the window, 255 each.
+        auto edge = [&](int x, int y) {
+            if (c.outside && x == 48 && y == 10) return std::int32_t(255);
+            if (x >= 48 || y >= 48) return std::int32_t(0);
+            const int index = y * 48 + x;
+            const int value = std::clamp(c.total - 255 * index, 0, 255);
+            return std::int32_t(value + (value ? c.highBits : 0));
+        };
+        Scan scan(50, 50, ACCEPT_ALL, 2, flat(100), edge);
+        EXPECT_EQ(scan.cycle().size(), c.hit ? 1u : 0u) << c.name;
+    }
+}
+
+TEST(HaarDetector, ComparesFeaturesAgainstThresholdTimesSigma) {
+    // Two halves a and b: F / (W * H * 255) = (a - b) / 2 / 255, which is also
+    // sigma, so the stump flips between threshold 0.9 and 1.1.
+    struct Case {
+        const char* name;
+        int side;
+        std::uint8_t left, right;
+        double threshold;
+        bool hit;
+        double weight = 1;
+    };
+    for (const Case& c : {Case{"brighter left passes", 48, 200, 50, 0.9, true},
+                          // Weights that are not whole numbers take the real-valued sums.
+                          Case{"half weights pass", 48, 200, 50, 0.45, true, 0.5},
+                          Case{"half weights fail", 48, 200, 50, 0.55, false, 0.5},
+                          Case{"above sigma fails", 48, 200, 50, 1.1, false},
+                          Case{"darker left fails", 48, 50, 200, 0, false},
+                          Case{"flat window: sigma 1", 48, 100, 100, 0, true},
+                          // Squared sums of a 300 by 300 window pass 32 bits.
+                          Case{"large window passes", 300, 255, 200, 0.9, true},
+                          Case{"large window fails", 300, 255, 200, 1.1, false}}) {
+        auto grey = [&](int x, int) { return x < c.side / 2 ? c.left : c.right; };
+        Scan scan(c.side + 2, c.side + 2, leftBrighter(c.threshold, c.weight), c.side / 24.0, grey,
+                  edgesEverywhere());
+        ASSERT_EQ(scan.detector.windowSizes().front().width, c.side) << c.name;
+        std::vector<DetectionRect> want;
+        if (c.hit) want.push_back({0, 0, c.side, c.side});
+        EXPECT_EQ(scan.cycle(), want) << c.name;
+    }
+}
+
+TEST(HaarDetector, HasNoWindowSizesWhereTheSmallestDoesNotFit) {
+    struct Case {
+        const char* name;
+        int width, height;
+        double baseScale;
+        std::size_t sizes;
+    };
+    for (const Case& c : {Case{"47 wide", 47, 100, 2, 0u}, Case{"exactly 48", 48, 48, 2, 1u},
+                          Case{"below the cascade window", 100, 100, 0.5, 0u},
+                          Case{"not a number", 100, 100, std::nan(""), 0u}}) {
+        Scan scan(c.width, c.height, ACCEPT_ALL, c.baseScale, flat(1), edgesEverywhere());
+        EXPECT_EQ(scan.detector.windowSizes().size(), c.sizes) << c.name;
+        EXPECT_TRUE(scan.cycle().empty()) << c.name;
+    }
+}
+
+TEST(HaarDetector, FlatWindowsTakeSigmaOne) {
+    // F = 0 on a flat window; with sigma 1 the stump sees 0 < 0.5 * sigma and
+    // takes left_val, which fails the stage (sigma 0 would pass it).
+    Scan scan(80, 50, leftBrighter(0.5), 2, flat(100), edgesEverywhere());
+    EXPECT_TRUE(scan.cycle().empty());
+}
