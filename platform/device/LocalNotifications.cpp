@@ -1,5 +1,7 @@
 #include "device/LocalNotifications.h"
 
+#include <QApplication>
+#include <QSystemTrayIcon>
 #include <chrono>
 
 #include "runtime/Console.h"
@@ -60,9 +62,8 @@ double systemNow() {
 }  // namespace
 
 LocalNotifications::LocalNotifications(Presenter presenter, Now now)
-    : presenter_(presenter ? std::move(presenter) : Presenter([](const Notification& n) {
-          runtime::Console::write("Notification: " + n.title);
-      })),
+    : presenter_(presenter ? std::move(presenter)
+                           : Presenter([this](const Notification& n) { showOnDesktop(n); })),
       now_(now ? std::move(now) : Now(systemNow)) {
     checkDue();
 }
@@ -106,7 +107,28 @@ void LocalNotifications::checkDue() {
     for (const auto& [code, n] : due) schedule().erase(code);
     if (!due.empty()) save();
     armTimer();
-    for (const auto& [code, n] : due) presenter_(n);
+    for (const auto& [code, n] : due) {
+        presenting_ = code;
+        presenter_(n);
+    }
+}
+
+void LocalNotifications::showOnDesktop(const Notification& n) {
+    // The desktop's notification area, where there is one; a click on the
+    // message counts as the user acting on it.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()) ||
+        !QSystemTrayIcon::isSystemTrayAvailable()) {
+        runtime::Console::write("Notification: " + n.title);
+        return;
+    }
+    if (!tray_) {
+        tray_ = std::make_unique<QSystemTrayIcon>(QApplication::windowIcon());
+        QObject::connect(tray_.get(), &QSystemTrayIcon::messageClicked, tray_.get(),
+                         [this] { userActed(lastShown_); });
+        tray_->show();
+    }
+    lastShown_ = presenting_;
+    tray_->showMessage(QString::fromStdString(n.title), QString::fromStdString(n.body));
 }
 
 void LocalNotifications::userActed(const std::string& code) {

@@ -7,6 +7,8 @@
 #include "runtime/Clock.h"
 #include "runtime/EventDispatcher.h"
 
+class QSystemTrayIcon;
+
 namespace device {
 
 // One local notification as the app schedules it.
@@ -55,10 +57,14 @@ class LocalNotifications : public runtime::EventDispatcher {
 
   private:
     void armTimer();
+    void showOnDesktop(const Notification& notification);
 
     Presenter presenter_;
     Now now_;
     runtime::Clock::Id timer_ = 0;
+    std::unique_ptr<QSystemTrayIcon> tray_;
+    std::string presenting_;  // code of the notification being shown
+    std::string lastShown_;
 };
 
 }  // namespace device
