@@ -1,27 +1,29 @@
 #include "runtime/AppFolder.h"
 
+#include "runtime/FolderSetting.h"
+
 #include <system_error>
 
 namespace runtime {
 
 namespace {
-std::filesystem::path& folder() {
-    static std::filesystem::path value;
-    return value;
+// assets/ beside the executable.
+FolderSetting& folder() {
+    static FolderSetting setting([] {
+        std::error_code error;
+        const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+        return (error ? std::filesystem::current_path() : exe.parent_path()) / "assets";
+    });
+    return setting;
 }
 }  // namespace
 
 std::filesystem::path AppFolder::path() {
-    if (folder().empty()) {
-        std::error_code error;
-        const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-        folder() = (error ? std::filesystem::current_path() : exe.parent_path()) / "assets";
-    }
-    return folder();
+    return folder().get();
 }
 
 void AppFolder::set(std::filesystem::path value) {
-    folder() = std::move(value);
+    folder().set(std::move(value));
 }
 
 std::filesystem::path AppFolder::resolve(const std::string& relative) {

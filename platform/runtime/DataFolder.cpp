@@ -2,26 +2,28 @@
 
 #include <QStandardPaths>
 
+#include "runtime/FolderSetting.h"
+
 namespace runtime {
 
 namespace {
-std::filesystem::path& folder() {
-    static std::filesystem::path value;
-    return value;
+// The platform's data folder for the app.
+FolderSetting& folder() {
+    static FolderSetting setting([] {
+        QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        if (base.isEmpty()) base = QStringLiteral("/tmp");
+        return std::filesystem::path(base.toStdString()) / "quorvel";
+    });
+    return setting;
 }
 }  // namespace
 
 std::filesystem::path DataFolder::path() {
-    if (folder().empty()) {
-        QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-        if (base.isEmpty()) base = QStringLiteral("/tmp");
-        folder() = std::filesystem::path(base.toStdString()) / "quorvel";
-    }
-    return folder();
+    return folder().get();
 }
 
 void DataFolder::set(std::filesystem::path value) {
-    folder() = std::move(value);
+    folder().set(std::move(value));
 }
 
 }  // namespace runtime
