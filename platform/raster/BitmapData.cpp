@@ -133,6 +133,24 @@ void BitmapData::applyColorMatrix(const std::array<float, 20>& m) {
         for (int k = 0; k < 5; ++k)
             passes[row] = passes[row] && m[row * 5 + k] == (k == row ? 1 : 0);
     }
+    if (sameAs[1] == 0 && sameAs[2] == 0 && passes[3]) {
+        // A grey matrix: one result for all three colours, alpha kept. The
+        // same sums as below in a loop without the per-row choices.
+        const double* t = products.data();
+        const double offset = m[4];
+        const std::uint32_t opaque = transparent_ ? 0 : 0xFF000000u;
+        for (int y = 0; y < height(); ++y) {
+            std::uint32_t* line = scanLine(y);
+            for (int x = 0, w = width(); x < w; ++x) {
+                const std::uint32_t p = line[x];
+                const double v = t[(p >> 16) & 0xFF] + t[256 + ((p >> 8) & 0xFF)] +
+                                 t[512 + (p & 0xFF)] + t[768 + (p >> 24)] + offset;
+                const std::uint32_t grey = std::uint32_t(std::clamp(roundHalfAway(v), 0L, 255L));
+                line[x] = (p & 0xFF000000u) | opaque | grey << 16 | grey << 8 | grey;
+            }
+        }
+        return;
+    }
     for (int y = 0; y < height(); ++y) {
         std::uint32_t* line = scanLine(y);
         for (int x = 0; x < width(); ++x) {
