@@ -4,7 +4,6 @@
 #include <bit>
 #include <cmath>
 #include <limits>
-#include <mutex>
 #include <stdexcept>
 
 #include "haar/CascadeDocument.h"
@@ -22,6 +21,7 @@ namespace haar {
 namespace {
 
 constexpr std::size_t WINDOWS_PER_THREAD = 4000;
+constexpr int WINDOWS_PER_JOB = 32;
 constexpr std::size_t SUM_PIXELS_PER_THREAD = 20000;
 constexpr std::size_t SUM_COLUMNS = 64;
 
@@ -357,14 +357,15 @@ unsigned HaarDetector::passLanes(const ScaledSize&, const std::uint8_t*, const d
 }
 #endif
 
-void HaarDetector::scanRow(const ScaledSize& s, int y, std::vector<DetectionRect>& out) const {
+void HaarDetector::scanRow(const ScaledSize& s, int y, int xFrom, int xTo,
+                           std::vector<DetectionRect>& out) const {
     const std::size_t n = std::size_t(mapWidth_) * std::size_t(mapHeight_);
     const std::uint8_t* grey = area_;
     const std::uint8_t* square = area_ + 4 * n;
     const std::uint8_t* edge = area_ + 8 * n;
     const std::size_t mw = std::size_t(mapWidth_);
     const std::size_t c01 = s.width, c10 = s.height * mw, c11 = c10 + s.width;
-    const int xEnd = mapWidth_ - s.width;
+    const int xEnd = std::min(mapWidth_ - s.width, xTo);
     const std::size_t row = std::size_t(y) * mw;
 
     // The edge test, then the norm of the window: sigma * W * H * 255.
@@ -396,7 +397,7 @@ void HaarDetector::scanRow(const ScaledSize& s, int y, std::vector<DetectionRect
                               : passesStages<false>(s, window, norm);
     };
 
-    int x = 0;
+    int x = xFrom;
     // With a step of one or two columns, LANES neighbouring windows read
     // their sums side by side and are tested together; a group with a single
     // window that passes the edge test goes the plain way.
@@ -434,36 +435,40 @@ void HaarDetector::scanSizes(std::size_t from, std::size_t to) {
     struct Job {
         std::size_t size;  // index from `from`
         int y;
+        int xFrom, xTo;  // columns from xFrom up to, not including, xTo
     };
     std::vector<Job> jobs;
-    // A thread is worth starting only for a few thousand windows.
+    // A thread is worth starting only for a few thousand windows. Rows are
+    // cut into parts of a few dozen windows, so that the large sizes, with
+    // few rows of costly windows, still spread over all threads.
     std::size_t windows = 0;
     for (std::size_t i = from; i < to; ++i) {
         const WindowSize& size = sizes_[i];
-        const std::size_t perRow =
-            std::size_t((mapWidth_ - size.width - 1) / stepFor(size.width) + 1);
+        const int stepX = stepFor(size.width), xEnd = mapWidth_ - size.width;
+        const int perRow = (xEnd - 1) / stepX + 1;
+        const int span = WINDOWS_PER_JOB * stepX;
         for (int y = 0; y < mapHeight_ - size.height; y += stepFor(size.height)) {
-            jobs.push_back({i - from, y});
-            windows += perRow;
+            for (int x = 0; x < xEnd; x += span) jobs.push_back({i - from, y, x, x + span});
+            windows += std::size_t(perRow);
         }
     }
     if (jobs.empty()) return;
 
-    // The cascade is scaled to each size by the first thread that needs it,
-    // while the others go on with rows of the sizes before.
+    // The cascade is scaled to every size first, one size per thread.
     const std::size_t count = to - from;
     std::vector<ScaledSize> scaled(count);
-    const std::unique_ptr<std::once_flag[]> ready(new std::once_flag[count]);
+    ParallelRows::run(count, count, [&](std::size_t i) { scaled[i] = scale(sizes_[from + i]); });
+
     std::vector<std::vector<DetectionRect>> found(jobs.size());
     const std::size_t threads = ParallelRows::threadsFor(jobs.size(), windows / jobs.size() + 1,
                                                          WINDOWS_PER_THREAD, unsigned(threads_));
     ParallelRows::run(jobs.size(), threads, [&](std::size_t j) {
-        const std::size_t i = jobs[j].size;
-        std::call_once(ready[i], [&] { scaled[i] = scale(sizes_[from + i]); });
-        scanRow(scaled[i], jobs[j].y, found[j]);
+        const Job& job = jobs[j];
+        scanRow(scaled[job.size], job.y, job.xFrom, job.xTo, found[j]);
     });
-    // Jobs are listed by window size, then row, so joining them keeps scan order.
-    for (const auto& rows : found) hits_.insert(hits_.end(), rows.begin(), rows.end());
+    // Jobs are listed by window size, then row, then column, so joining them
+    // keeps scan order.
+    for (const auto& part : found) hits_.insert(hits_.end(), part.begin(), part.end());
 }
 
 }  // namespace haar

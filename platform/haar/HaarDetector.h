@@ -85,7 +85,9 @@ class HaarDetector {
 
     void buildSums();
     void scanSizes(std::size_t from, std::size_t to);
-    void scanRow(const ScaledSize& size, int y, std::vector<DetectionRect>& out) const;
+    // Windows of row y from column xFrom (a multiple of the step) up to xTo.
+    void scanRow(const ScaledSize& size, int y, int xFrom, int xTo,
+                 std::vector<DetectionRect>& out) const;
     template <bool WholeWeights>
     bool passesStages(const ScaledSize& size, const std::uint8_t* window, double norm) const;
     // The same test for LANES windows at once, `step` columns apart from the
