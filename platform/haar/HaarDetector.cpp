@@ -291,12 +291,16 @@ bool HaarDetector::passesStages(const ScaledSize& s, const std::uint8_t* window,
         for (const ScaledSize::Node* end = node + stage.stumpCount; node != end; ++node) {
             // Summed in rectangle order; the unused rectangles add 0. With whole
             // weights the sum is a whole number well below 2^53, so integer
-            // arithmetic gives exactly the value that reals would.
+            // arithmetic gives exactly the value that reals would, and an
+            // unused third rectangle is left out: the branch follows the
+            // fixed order of the nodes, which the predictor learns.
             double feature;
             if constexpr (WholeWeights) {
-                feature = double(std::int64_t(box(node->corner[0])) * node->wholeWeight[0] +
-                                 std::int64_t(box(node->corner[1])) * node->wholeWeight[1] +
-                                 std::int64_t(box(node->corner[2])) * node->wholeWeight[2]);
+                std::int64_t whole = std::int64_t(box(node->corner[0])) * node->wholeWeight[0] +
+                                     std::int64_t(box(node->corner[1])) * node->wholeWeight[1];
+                if (node->rectCount > 2)
+                    whole += std::int64_t(box(node->corner[2])) * node->wholeWeight[2];
+                feature = double(whole);
             } else {
                 feature = double(box(node->corner[0])) * node->weight[0];
                 feature += double(box(node->corner[1])) * node->weight[1];
