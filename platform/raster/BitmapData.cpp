@@ -112,6 +112,20 @@ void BitmapData::draw(const BitmapData& source, const Matrix& m, bool smoothing)
 }
 
 void BitmapData::applyColorMatrix(const std::array<float, 20>& m) {
+    if (disposed()) return;
+    scanLine(0);  // takes the pixels for this bitmap alone, if they are shared
+    applyColorMatrix(m, 0, height());
+}
+
+// A row to write, without the bookkeeping of QImage::scanLine, which is not
+// safe on several threads at once; the pixels must not be shared.
+std::uint32_t* BitmapData::rowForUpdate(int y) {
+    return reinterpret_cast<std::uint32_t*>(const_cast<uchar*>(image_.constScanLine(y)));
+}
+
+void BitmapData::applyColorMatrix(const std::array<float, 20>& m, int firstRow, int rowCount) {
+    const int top = std::max(firstRow, 0);
+    const int bottom = int(std::min<long>(long(firstRow) + rowCount, height()));
     // Every product m[row][k] * level comes from a table, summed in the order
     // written out, so the results are the same to the last bit as computing
     // them. A row equal to an earlier one (the three rows of a grey matrix)
@@ -139,8 +153,8 @@ void BitmapData::applyColorMatrix(const std::array<float, 20>& m) {
         const double* t = products.data();
         const double offset = m[4];
         const std::uint32_t opaque = transparent_ ? 0 : 0xFF000000u;
-        for (int y = 0; y < height(); ++y) {
-            std::uint32_t* line = scanLine(y);
+        for (int y = top; y < bottom; ++y) {
+            std::uint32_t* line = rowForUpdate(y);
             for (int x = 0, w = width(); x < w; ++x) {
                 const std::uint32_t p = line[x];
                 const double v = t[(p >> 16) & 0xFF] + t[256 + ((p >> 8) & 0xFF)] +
@@ -151,8 +165,8 @@ void BitmapData::applyColorMatrix(const std::array<float, 20>& m) {
         }
         return;
     }
-    for (int y = 0; y < height(); ++y) {
-        std::uint32_t* line = scanLine(y);
+    for (int y = top; y < bottom; ++y) {
+        std::uint32_t* line = rowForUpdate(y);
         for (int x = 0; x < width(); ++x) {
             const std::uint32_t p = line[x];
             const std::uint32_t in[4] = {(p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF, p >> 24};
