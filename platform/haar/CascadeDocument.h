@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace pugi {
 class xml_document;
@@ -24,6 +25,9 @@ class CascadeDocument {
 
   private:
     std::unique_ptr<pugi::xml_document> document_;
+    // The parsed text: the document's names and values point into it, so it
+    // is kept where a move leaves it in place.
+    std::vector<char> text_;
 };
 
 }  // namespace haar

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <pugixml.hpp>
 #include <system_error>
@@ -22,6 +23,27 @@ const char* skipBlanks(const char* p) {
     return p;
 }
 
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// A whole number of a few digits, with or without a point and no fraction
+// ("12", "-1."), read directly: most numbers of a cascade look like that, and
+// they need none of the work that a correctly rounded real takes. Returns
+// where it stopped, or nothing when the text needs the full reader.
+const char* readWhole(const char* p, double& out) {
+    const bool negative = *p == '-';
+    const char* q = p + negative;
+    std::uint32_t v = 0;
+    int digits = 0;
+    for (; isDigit(*q) && digits < 9; ++q, ++digits) v = v * 10 + std::uint32_t(*q - '0');
+    if (digits == 0) return nullptr;
+    if (*q == '.') ++q;
+    if (isDigit(*q) || *q == '.' || *q == 'e' || *q == 'E') return nullptr;
+    out = negative ? -double(v) : double(v);
+    return q;
+}
+
 // Reads whole numbers or reals from the start of `text`; false when fewer
 // than `count` are there.
 bool readNumbers(const char* text, double* out, int count) {
@@ -30,6 +52,10 @@ bool readNumbers(const char* text, double* out, int count) {
         p = skipBlanks(p);
         // from_chars takes no leading '+', which strtod would.
         if (*p == '+') ++p;
+        if (const char* next = readWhole(p, out[i])) {
+            p = next;
+            continue;
+        }
         const char* end = p + std::strlen(p);
         const auto [next, failure] = std::from_chars(p, end, out[i]);
         if (failure != std::errc() || !std::isfinite(out[i])) return false;
@@ -38,9 +64,28 @@ bool readNumbers(const char* text, double* out, int count) {
     return true;
 }
 
-bool readReal(const pugi::xml_node& parent, const char* name, double& out) {
-    const pugi::xml_node child = parent.child(name);
-    return child && readNumbers(child.child_value(), &out, 1);
+// The first child elements of `parent` named by `names`, found in one walk
+// over the children; a name that is not there leaves its entry empty.
+template <std::size_t N>
+void firstChildren(const pugi::xml_node& parent, const char* const (&names)[N],
+                   pugi::xml_node (&out)[N]) {
+    std::size_t missing = N;
+    for (pugi::xml_node child = parent.first_child(); child && missing;
+         child = child.next_sibling()) {
+        if (child.type() != pugi::node_element) continue;
+        const char* name = child.name();
+        for (std::size_t i = 0; i < N; ++i) {
+            if (!out[i] && std::strcmp(name, names[i]) == 0) {
+                out[i] = child;
+                --missing;
+                break;
+            }
+        }
+    }
+}
+
+bool readReal(const pugi::xml_node& element, double& out) {
+    return element && readNumbers(element.child_value(), &out, 1);
 }
 
 bool isWhole(double v) {
@@ -78,22 +123,28 @@ std::optional<HaarCascade> HaarCascade::read(const CascadeDocument& document, st
         if (stageNode.type() != pugi::node_element) continue;
         const std::string where = "cascade stage " + std::to_string(stageIndex++);
         Stage stage{0, int(cascade.stumps_.size()), 0};
-        if (!readReal(stageNode, "stage_threshold", stage.threshold)) {
+        static constexpr const char* STAGE_PARTS[] = {"stage_threshold", "trees"};
+        pugi::xml_node parts[2];
+        firstChildren(stageNode, STAGE_PARTS, parts);
+        if (!readReal(parts[0], stage.threshold)) {
             error = where + ": no stage_threshold";
             return std::nullopt;
         }
-        for (pugi::xml_node tree : stageNode.child("trees").children()) {
+        for (pugi::xml_node tree : parts[1].children()) {
             if (tree.type() != pugi::node_element) continue;
             for (pugi::xml_node node : tree.children()) {
                 if (node.type() != pugi::node_element) continue;
                 Stump stump{0, 0, 0, int(cascade.rects_.size()), 0};
-                if (!readReal(node, "threshold", stump.threshold) ||
-                    !readReal(node, "left_val", stump.leftVal) ||
-                    !readReal(node, "right_val", stump.rightVal)) {
+                static constexpr const char* NODE_PARTS[] = {"threshold", "left_val", "right_val",
+                                                             "feature"};
+                pugi::xml_node fields[4];
+                firstChildren(node, NODE_PARTS, fields);
+                if (!readReal(fields[0], stump.threshold) || !readReal(fields[1], stump.leftVal) ||
+                    !readReal(fields[2], stump.rightVal)) {
                     error = where + ": a node lacks threshold, left_val or right_val";
                     return std::nullopt;
                 }
-                for (pugi::xml_node r : node.child("feature").child("rects").children()) {
+                for (pugi::xml_node r : fields[3].child("rects").children()) {
                     if (r.type() != pugi::node_element) continue;
                     double v[5];
                     if (!readNumbers(r.child_value(), v, 5) || !isWhole(v[0]) || !isWhole(v[1]) ||

@@ -1,9 +1,9 @@
 #include "haar/HaarDetector.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
-#include <mutex>
 #include <stdexcept>
 
 #include "haar/CascadeDocument.h"
@@ -11,11 +11,17 @@
 #include "haar/WorkMemory.h"
 #include "raster/BitmapData.h"
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define HAAR_HAVE_LANES 1
+#endif
+
 namespace haar {
 
 namespace {
 
 constexpr std::size_t WINDOWS_PER_THREAD = 4000;
+constexpr int WINDOWS_PER_JOB = 32;
 constexpr std::size_t SUM_PIXELS_PER_THREAD = 20000;
 constexpr std::size_t SUM_COLUMNS = 64;
 
@@ -38,6 +44,50 @@ inline std::uint32_t boxSum(const std::uint8_t* plane, std::size_t base, std::si
            load32(plane + 4 * (base + c10)) + load32(plane + 4 * base);
 }
 
+#ifdef HAAR_HAVE_LANES
+// The 32-bit values of a plane at element offset `at` from `window` and the
+// next three positions `Step` elements apart. With Step 2 the load takes one
+// element past the last lane, which lies inside the working memory even at
+// the plane's end, since the grey sums are followed by the other planes.
+template <int Step>
+__attribute__((target("avx2"))) inline __m128i loadLanes(const std::uint8_t* window,
+                                                         std::uint32_t at) {
+    const std::uint8_t* p = window + 4 * std::size_t(at);
+    if constexpr (Step == 1) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    } else {
+        static_assert(Step == 2);
+        const __m256i eight = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        return _mm256_castsi256_si128(
+            _mm256_permutevar8x32_epi32(eight, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)));
+    }
+}
+
+// Sums of one rectangle for the four windows, as reals: the sum wraps in 32
+// bits as boxSum does; its value with the top bit flipped is read as signed
+// and 2^31 added back, both steps exact.
+template <int Step>
+__attribute__((target("avx2"))) inline __m256d boxLanes(const std::uint8_t* window,
+                                                        const std::uint32_t* c) {
+    const __m128i sum = _mm_add_epi32(
+        _mm_sub_epi32(_mm_sub_epi32(loadLanes<Step>(window, c[3]), loadLanes<Step>(window, c[1])),
+                      loadLanes<Step>(window, c[2])),
+        loadLanes<Step>(window, c[0]));
+    return _mm256_add_pd(_mm256_cvtepi32_pd(_mm_xor_si128(sum, _mm_set1_epi32(INT32_MIN))),
+                         _mm256_set1_pd(2147483648.0));
+}
+#endif
+
+// Whether the processor evaluates windows side by side (AVX2).
+bool lanesAvailable() {
+#ifdef HAAR_HAVE_LANES
+    static const bool available = __builtin_cpu_supports("avx2");
+    return available;
+#else
+    return false;
+#endif
+}
+
 }  // namespace
 
 struct HaarDetector::ScaledSize {
@@ -51,6 +101,7 @@ struct HaarDetector::ScaledSize {
         std::int64_t wholeWeight[HaarCascade::MAX_RECTS];
         double threshold;
         double value[2];  // [0] right_val, [1] left_val
+        int rectCount;
     };
     int width, height, stepX, stepY;
     double edgeLimit;   // W * H * edge density
@@ -220,6 +271,7 @@ HaarDetector::ScaledSize HaarDetector::scale(const WindowSize& size) const {
             node.weight[k] = r.weight;
             node.wholeWeight[k] = s.wholeWeights ? std::int64_t(r.weight) : 0;
         }
+        node.rectCount = stump.rectCount;
         s.nodes.push_back(node);
     }
     return s;
@@ -239,12 +291,16 @@ bool HaarDetector::passesStages(const ScaledSize& s, const std::uint8_t* window,
         for (const ScaledSize::Node* end = node + stage.stumpCount; node != end; ++node) {
             // Summed in rectangle order; the unused rectangles add 0. With whole
             // weights the sum is a whole number well below 2^53, so integer
-            // arithmetic gives exactly the value that reals would.
+            // arithmetic gives exactly the value that reals would, and an
+            // unused third rectangle is left out: the branch follows the
+            // fixed order of the nodes, which the predictor learns.
             double feature;
             if constexpr (WholeWeights) {
-                feature = double(std::int64_t(box(node->corner[0])) * node->wholeWeight[0] +
-                                 std::int64_t(box(node->corner[1])) * node->wholeWeight[1] +
-                                 std::int64_t(box(node->corner[2])) * node->wholeWeight[2]);
+                std::int64_t whole = std::int64_t(box(node->corner[0])) * node->wholeWeight[0] +
+                                     std::int64_t(box(node->corner[1])) * node->wholeWeight[1];
+                if (node->rectCount > 2)
+                    whole += std::int64_t(box(node->corner[2])) * node->wholeWeight[2];
+                feature = double(whole);
             } else {
                 feature = double(box(node->corner[0])) * node->weight[0];
                 feature += double(box(node->corner[1])) * node->weight[1];
@@ -258,27 +314,77 @@ bool HaarDetector::passesStages(const ScaledSize& s, const std::uint8_t* window,
     return true;
 }
 
-void HaarDetector::scanRow(const ScaledSize& s, int y, std::vector<DetectionRect>& out) const {
+#ifdef HAAR_HAVE_LANES
+// Each lane computes what passesStages does, operation for operation: the
+// rectangle sums wrap in 32 bits, become reals exactly, are weighted and
+// added in rectangle order, and the node values are added in node order. The
+// unused third rectangle of a node adds 0 in passesStages and is left out here.
+template <int Step>
+__attribute__((target("avx2"))) unsigned HaarDetector::passLanes(const ScaledSize& s,
+                                                                 const std::uint8_t* window,
+                                                                 const double* norms,
+                                                                 unsigned live) const {
+    static_assert(LANES == 4);
+    const __m256d norm = _mm256_loadu_pd(norms);
+    const ScaledSize::Node* nodes = s.nodes.data();
+    for (const HaarCascade::Stage& stage : cascade_->stages()) {
+        __m256d stageSum = _mm256_setzero_pd();
+        const ScaledSize::Node* node = nodes + stage.firstStump;
+        for (const ScaledSize::Node* end = node + stage.stumpCount; node != end; ++node) {
+            __m256d feature = _mm256_mul_pd(boxLanes<Step>(window, node->corner[0]),
+                                            _mm256_set1_pd(node->weight[0]));
+            feature = _mm256_add_pd(feature, _mm256_mul_pd(boxLanes<Step>(window, node->corner[1]),
+                                                           _mm256_set1_pd(node->weight[1])));
+            if (node->rectCount > 2) {
+                feature =
+                    _mm256_add_pd(feature, _mm256_mul_pd(boxLanes<Step>(window, node->corner[2]),
+                                                         _mm256_set1_pd(node->weight[2])));
+            }
+            const __m256d limit = _mm256_mul_pd(_mm256_set1_pd(node->threshold), norm);
+            const __m256d left = _mm256_cmp_pd(feature, limit, _CMP_LT_OQ);
+            stageSum =
+                _mm256_add_pd(stageSum, _mm256_blendv_pd(_mm256_set1_pd(node->value[0]),
+                                                         _mm256_set1_pd(node->value[1]), left));
+        }
+        // Rejected where the sum is less than the threshold, as in passesStages.
+        live &= unsigned(_mm256_movemask_pd(
+            _mm256_cmp_pd(stageSum, _mm256_set1_pd(stage.threshold), _CMP_NLT_UQ)));
+        if (!live) return 0;
+    }
+    return live;
+}
+#else
+template <int Step>
+unsigned HaarDetector::passLanes(const ScaledSize&, const std::uint8_t*, const double*,
+                                 unsigned) const {
+    return 0;
+}
+#endif
+
+void HaarDetector::scanRow(const ScaledSize& s, int y, int xFrom, int xTo,
+                           std::vector<DetectionRect>& out) const {
     const std::size_t n = std::size_t(mapWidth_) * std::size_t(mapHeight_);
     const std::uint8_t* grey = area_;
     const std::uint8_t* square = area_ + 4 * n;
     const std::uint8_t* edge = area_ + 8 * n;
     const std::size_t mw = std::size_t(mapWidth_);
     const std::size_t c01 = s.width, c10 = s.height * mw, c11 = c10 + s.width;
-    const int xEnd = mapWidth_ - s.width;
-    for (int x = 0; x < xEnd; x += s.stepX) {
-        const std::size_t base = std::size_t(y) * mw + x;
-        if (double(boxSum(edge, base, c01, c10, c11)) < s.edgeLimit) continue;
+    const int xEnd = std::min(mapWidth_ - s.width, xTo);
+    const std::size_t row = std::size_t(y) * mw;
 
+    // The edge test, then the norm of the window: sigma * W * H * 255.
+    auto normAt = [&](int x, double& norm) {
+        const std::size_t base = row + x;
+        if (double(boxSum(edge, base, c01, c10, c11)) < s.edgeLimit) return false;
         const double sum = boxSum(grey, base, c01, c10, c11);
         double squares;
         if (s.bandRows >= s.height) {
             squares = boxSum(square, base, c01, c10, c11);
         } else {
             std::uint64_t total = 0;
-            for (int row = 0; row < s.height; row += s.bandRows) {
-                const std::size_t rows = std::size_t(std::min(s.bandRows, s.height - row));
-                total += boxSum(square, base + row * mw, c01, rows * mw, rows * mw + s.width);
+            for (int r = 0; r < s.height; r += s.bandRows) {
+                const std::size_t rows = std::size_t(std::min(s.bandRows, s.height - r));
+                total += boxSum(square, base + r * mw, c01, rows * mw, rows * mw + s.width);
             }
             squares = double(total);
         }
@@ -286,12 +392,46 @@ void HaarDetector::scanRow(const ScaledSize& s, int y, std::vector<DetectionRect
         const double variance = squares / s.squareNorm - mean * mean;
         const double sigma = variance > 0 ? std::sqrt(variance) : 1.0;
         // F / (W * H * 255) < threshold * sigma, with the division moved across.
-        const double norm = sigma * s.greyNorm;
+        norm = sigma * s.greyNorm;
+        return true;
+    };
+    auto passes = [&](int x, double norm) {
+        const std::uint8_t* window = grey + 4 * (row + x);
+        return s.wholeWeights ? passesStages<true>(s, window, norm)
+                              : passesStages<false>(s, window, norm);
+    };
 
-        const std::uint8_t* window = grey + 4 * base;
-        const bool passed = s.wholeWeights ? passesStages<true>(s, window, norm)
-                                           : passesStages<false>(s, window, norm);
-        if (passed) out.push_back({x, y, s.width, s.height});
+    int x = xFrom;
+    // With a step of one or two columns, LANES neighbouring windows read
+    // their sums side by side and are tested together; a group with a single
+    // window that passes the edge test goes the plain way.
+    const int step = s.stepX;
+    if (sideBySide_ && lanesAvailable() && (step == 1 || step == 2)) {
+        for (; x + (LANES - 1) * step < xEnd; x += LANES * step) {
+            double norms[LANES];
+            unsigned live = 0;
+            for (int i = 0; i < LANES; ++i) {
+                norms[i] = 1;
+                if (normAt(x + i * step, norms[i])) live |= 1u << i;
+            }
+            if (!live) continue;
+            unsigned passed;
+            if ((live & (live - 1)) == 0) {
+                const int i = std::countr_zero(live);
+                passed = passes(x + i * step, norms[i]) ? live : 0;
+            } else {
+                const std::uint8_t* window = grey + 4 * (row + x);
+                passed = step == 1 ? passLanes<1>(s, window, norms, live)
+                                   : passLanes<2>(s, window, norms, live);
+            }
+            for (int i = 0; i < LANES; ++i) {
+                if (passed & (1u << i)) out.push_back({x + i * step, y, s.width, s.height});
+            }
+        }
+    }
+    for (; x < xEnd; x += step) {
+        double norm;
+        if (normAt(x, norm) && passes(x, norm)) out.push_back({x, y, s.width, s.height});
     }
 }
 
@@ -299,36 +439,40 @@ void HaarDetector::scanSizes(std::size_t from, std::size_t to) {
     struct Job {
         std::size_t size;  // index from `from`
         int y;
+        int xFrom, xTo;  // columns from xFrom up to, not including, xTo
     };
     std::vector<Job> jobs;
-    // A thread is worth starting only for a few thousand windows.
+    // A thread is worth starting only for a few thousand windows. Rows are
+    // cut into parts of a few dozen windows, so that the large sizes, with
+    // few rows of costly windows, still spread over all threads.
     std::size_t windows = 0;
     for (std::size_t i = from; i < to; ++i) {
         const WindowSize& size = sizes_[i];
-        const std::size_t perRow =
-            std::size_t((mapWidth_ - size.width - 1) / stepFor(size.width) + 1);
+        const int stepX = stepFor(size.width), xEnd = mapWidth_ - size.width;
+        const int perRow = (xEnd - 1) / stepX + 1;
+        const int span = WINDOWS_PER_JOB * stepX;
         for (int y = 0; y < mapHeight_ - size.height; y += stepFor(size.height)) {
-            jobs.push_back({i - from, y});
-            windows += perRow;
+            for (int x = 0; x < xEnd; x += span) jobs.push_back({i - from, y, x, x + span});
+            windows += std::size_t(perRow);
         }
     }
     if (jobs.empty()) return;
 
-    // The cascade is scaled to each size by the first thread that needs it,
-    // while the others go on with rows of the sizes before.
+    // The cascade is scaled to every size first, one size per thread.
     const std::size_t count = to - from;
     std::vector<ScaledSize> scaled(count);
-    const std::unique_ptr<std::once_flag[]> ready(new std::once_flag[count]);
+    ParallelRows::run(count, count, [&](std::size_t i) { scaled[i] = scale(sizes_[from + i]); });
+
     std::vector<std::vector<DetectionRect>> found(jobs.size());
     const std::size_t threads = ParallelRows::threadsFor(jobs.size(), windows / jobs.size() + 1,
                                                          WINDOWS_PER_THREAD, unsigned(threads_));
     ParallelRows::run(jobs.size(), threads, [&](std::size_t j) {
-        const std::size_t i = jobs[j].size;
-        std::call_once(ready[i], [&] { scaled[i] = scale(sizes_[from + i]); });
-        scanRow(scaled[i], jobs[j].y, found[j]);
+        const Job& job = jobs[j];
+        scanRow(scaled[job.size], job.y, job.xFrom, job.xTo, found[j]);
     });
-    // Jobs are listed by window size, then row, so joining them keeps scan order.
-    for (const auto& rows : found) hits_.insert(hits_.end(), rows.begin(), rows.end());
+    // Jobs are listed by window size, then row, then column, so joining them
+    // keeps scan order.
+    for (const auto& part : found) hits_.insert(hits_.end(), part.begin(), part.end());
 }
 
 }  // namespace haar

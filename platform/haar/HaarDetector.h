@@ -76,15 +76,27 @@ class HaarDetector {
     int stepFor(int side) const;
 
     void setThreadCount(int threads) { threads_ = threads; }
+    // Whether neighbouring windows may be tested side by side where the
+    // processor allows (the default); the hits are the same either way.
+    void setSideBySide(bool on) { sideBySide_ = on; }
 
   private:
     struct ScaledSize;
 
     void buildSums();
     void scanSizes(std::size_t from, std::size_t to);
-    void scanRow(const ScaledSize& size, int y, std::vector<DetectionRect>& out) const;
+    // Windows of row y from column xFrom (a multiple of the step) up to xTo.
+    void scanRow(const ScaledSize& size, int y, int xFrom, int xTo,
+                 std::vector<DetectionRect>& out) const;
     template <bool WholeWeights>
     bool passesStages(const ScaledSize& size, const std::uint8_t* window, double norm) const;
+    // The same test for LANES windows at once, `step` columns apart from the
+    // one whose sums start at `window`, with their norms; `live` marks the
+    // lanes in use. Gives the mask of the lanes that pass.
+    static constexpr int LANES = 4;
+    template <int Step>
+    unsigned passLanes(const ScaledSize& size, const std::uint8_t* window, const double* norms,
+                       unsigned live) const;
     ScaledSize scale(const WindowSize& size) const;
 
     double baseScale_ = 2;
@@ -93,6 +105,7 @@ class HaarDetector {
     double edgesDensity_ = 2.55;
     int stepsPerCycle_ = 2;
     int threads_ = 0;
+    bool sideBySide_ = true;
     const std::uint8_t* edges_ = nullptr;
     std::function<void()> imageUpdate_;
 

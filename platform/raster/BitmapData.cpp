@@ -112,6 +112,20 @@ void BitmapData::draw(const BitmapData& source, const Matrix& m, bool smoothing)
 }
 
 void BitmapData::applyColorMatrix(const std::array<float, 20>& m) {
+    if (disposed()) return;
+    scanLine(0);  // takes the pixels for this bitmap alone, if they are shared
+    applyColorMatrix(m, 0, height());
+}
+
+// A row to write, without the bookkeeping of QImage::scanLine, which is not
+// safe on several threads at once; the pixels must not be shared.
+std::uint32_t* BitmapData::rowForUpdate(int y) {
+    return reinterpret_cast<std::uint32_t*>(const_cast<uchar*>(image_.constScanLine(y)));
+}
+
+void BitmapData::applyColorMatrix(const std::array<float, 20>& m, int firstRow, int rowCount) {
+    const int top = std::max(firstRow, 0);
+    const int bottom = int(std::min<long>(long(firstRow) + rowCount, height()));
     // Every product m[row][k] * level comes from a table, summed in the order
     // written out, so the results are the same to the last bit as computing
     // them. A row equal to an earlier one (the three rows of a grey matrix)
@@ -133,8 +147,26 @@ void BitmapData::applyColorMatrix(const std::array<float, 20>& m) {
         for (int k = 0; k < 5; ++k)
             passes[row] = passes[row] && m[row * 5 + k] == (k == row ? 1 : 0);
     }
-    for (int y = 0; y < height(); ++y) {
-        std::uint32_t* line = scanLine(y);
+    if (sameAs[1] == 0 && sameAs[2] == 0 && passes[3]) {
+        // A grey matrix: one result for all three colours, alpha kept. The
+        // same sums as below in a loop without the per-row choices.
+        const double* t = products.data();
+        const double offset = m[4];
+        const std::uint32_t opaque = transparent_ ? 0 : 0xFF000000u;
+        for (int y = top; y < bottom; ++y) {
+            std::uint32_t* line = rowForUpdate(y);
+            for (int x = 0, w = width(); x < w; ++x) {
+                const std::uint32_t p = line[x];
+                const double v = t[(p >> 16) & 0xFF] + t[256 + ((p >> 8) & 0xFF)] +
+                                 t[512 + (p & 0xFF)] + t[768 + (p >> 24)] + offset;
+                const std::uint32_t grey = std::uint32_t(std::clamp(roundHalfAway(v), 0L, 255L));
+                line[x] = (p & 0xFF000000u) | opaque | grey << 16 | grey << 8 | grey;
+            }
+        }
+        return;
+    }
+    for (int y = top; y < bottom; ++y) {
+        std::uint32_t* line = rowForUpdate(y);
         for (int x = 0; x < width(); ++x) {
             const std::uint32_t p = line[x];
             const std::uint32_t in[4] = {(p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF, p >> 24};

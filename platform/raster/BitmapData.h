@@ -52,6 +52,10 @@ class BitmapData {
     // out = m · (r, g, b, a, 1) per channel, rows of five, offsets in 0..255,
     // rounded to whole levels and limited to 0..255.
     void applyColorMatrix(const std::array<float, 20>& matrix);
+    // The same for rows firstRow .. firstRow + rowCount - 1 only. Parts of
+    // one bitmap may be done on several threads at once when its pixels are
+    // its own: scanLine() (or any other change) was called on it before.
+    void applyColorMatrix(const std::array<float, 20>& matrix, int firstRow, int rowCount);
 
     std::shared_ptr<BitmapData> clone() const;
     // Frees the pixels; the bitmap is then 0 by 0. Safe to repeat.
@@ -62,6 +66,8 @@ class BitmapData {
     QImage& image() { return image_; }
 
   private:
+    std::uint32_t* rowForUpdate(int y);
+
     QImage image_;
     bool transparent_;
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <new>
 
+#include "haar/ParallelRows.h"
 #include "haar/RectGrouping.h"
 #include "log.h"
 
@@ -17,6 +18,8 @@ double rounded(double v) {
 constexpr std::size_t RESERVED = 1024;
 constexpr double TICK_MS = 60;
 constexpr int TICKS = 3;
+constexpr int GREY_ROWS_PER_BAND = 16;
+constexpr std::size_t GREY_PIXELS_PER_THREAD = 20000;
 
 }  // namespace
 
@@ -146,11 +149,23 @@ void FacedetectorWeb::DetectFace() {
 void FacedetectorWeb::updateImageAndEdges() {
     detectionMap_->draw(*photoBuffer_, raster::Matrix::scaling(1 / scaleFactor_, 1 / scaleFactor_),
                         true);
-    detectionMap_->applyColorMatrix(GRAYSCALE_MATRIX);
+    greyMap();
     grey_.fillFromPixels(*detectionMap_);
     // The edge plane's first bytes are free until the edges are written.
     grey_.equalise(edgePlane_);
     edges_.compute(grey_.data(), edgePlane_);
+}
+
+// The grey conversion in bands of rows on the row threads.
+void FacedetectorWeb::greyMap() {
+    raster::BitmapData& map = *detectionMap_;
+    map.scanLine(0);  // the map's pixels are its own from here on
+    const int bands = (map.height() + GREY_ROWS_PER_BAND - 1) / GREY_ROWS_PER_BAND;
+    const std::size_t threads = haar::ParallelRows::threadsFor(
+        std::size_t(bands), std::size_t(GREY_ROWS_PER_BAND) * map.width(), GREY_PIXELS_PER_THREAD);
+    haar::ParallelRows::run(std::size_t(bands), threads, [&](std::size_t band) {
+        map.applyColorMatrix(GRAYSCALE_MATRIX, int(band) * GREY_ROWS_PER_BAND, GREY_ROWS_PER_BAND);
+    });
 }
 
 void FacedetectorWeb::sendResult() {

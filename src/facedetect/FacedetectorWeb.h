@@ -83,6 +83,7 @@ class FacedetectorWeb : public runtime::EventDispatcher {
     void onAllXMLRead();
     void DetectFace();
     void updateImageAndEdges();
+    void greyMap();
     void sendResult();
     // Logs `cause` and sends "FaceNotDetected" on a later turn.
     void failLater(const std::string& cause);

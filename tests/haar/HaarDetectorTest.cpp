@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,8 @@ std::string leftBrighter(double threshold, double weight = 1) {
 // A detector over a map whose grey values and edge values the test gives.
 struct Scan {
     Scan(int width, int height, const std::string& cascade, double baseScale,
-         std::function<std::uint8_t(int, int)> grey, std::function<std::int32_t(int, int)> edge)
+         std::function<std::uint8_t(int, int)> grey, std::function<std::int32_t(int, int)> edge,
+         std::function<void(haar::HaarDetector&)> configure = {})
         : map(std::make_shared<raster::BitmapData>(width, height, false, 0)),
           edges(4 * std::size_t(width) * height),
           area(haar::HaarDetector::workAreaSize(width, height)) {
@@ -55,6 +57,7 @@ struct Scan {
         detector.setEdgesDensity(2.55);
         detector.setEdgesPlane(edges.data());
         detector.setImageUpdate([this] { ++updates; });
+        if (configure) configure(detector);
         EXPECT_TRUE(detector.setup(area.data(), map, document, error)) << error;
     }
     std::vector<DetectionRect> cycle() {
@@ -194,4 +197,51 @@ TEST(HaarDetector, FlatWindowsTakeSigmaOne) {
     // takes left_val, which fails the stage (sigma 0 would pass it).
     Scan scan(80, 50, leftBrighter(0.5), 2, flat(100), edgesEverywhere());
     EXPECT_TRUE(scan.cycle().empty());
+}
+
+// Windows tested side by side give the same hits as one at a time, for
+// steps of one, two and more columns, with whole and with real weights.
+TEST(HaarDetector, SideBySideWindowsGiveTheSameHits) {
+    std::mt19937 random(7);
+    auto pick = [&](int from, int to) { return std::uniform_int_distribution(from, to)(random); };
+    auto cascade = [&](bool wholeWeights) {
+        std::string text = "<s><c type_id=\"opencv-haar-classifier\"><size>24 24</size><stages>";
+        for (int stage = 0; stage < 4; ++stage) {
+            text += "<_><trees>";
+            for (int node = 0; node < 6; ++node) {
+                text += "<_><_><feature><rects>";
+                // Rectangles of one size whose weights add up to 0, so the
+                // feature's sign changes from window to window.
+                const int count = pick(2, 3), w = pick(2, 12), h = pick(2, 12);
+                for (int r = 0; r < count; ++r) {
+                    const double weight = (r == 0 ? 1 - count : 1) * (wholeWeights ? 1 : 0.37);
+                    text += "<_>" + std::to_string(pick(0, 24 - w)) + " " +
+                            std::to_string(pick(0, 24 - h)) + " " + std::to_string(w) + " " +
+                            std::to_string(h) + " " + std::to_string(weight) + "</_>";
+                }
+                text += "</rects></feature><threshold>" + std::to_string(pick(-1, 1) / 1000.0) +
+                        "</threshold><left_val>1</left_val><right_val>-1</right_val></_></_>";
+            }
+            text += "</trees><stage_threshold>-0.5</stage_threshold></_>";
+        }
+        return text + "</stages></c></s>";
+    };
+    std::vector<std::uint8_t> texture(150 * 110);
+    for (std::uint8_t& v : texture) v = std::uint8_t(pick(0, 255));
+    auto grey = [&](int x, int y) { return texture[std::size_t(y) * 150 + x]; };
+    for (const bool whole : {true, false}) {
+        const std::string text = cascade(whole);
+        for (const double stepIncrement : {0.01, 0.03, 0.05}) {
+            std::vector<DetectionRect> hits[2];
+            for (const bool sideBySide : {false, true}) {
+                Scan scan(150, 110, text, 2, grey, edgesEverywhere(), [&](haar::HaarDetector& d) {
+                    d.setStepIncrement(stepIncrement);
+                    d.setSideBySide(sideBySide);
+                });
+                hits[sideBySide] = scan.cycle();
+            }
+            EXPECT_FALSE(hits[0].empty()) << whole << " " << stepIncrement;
+            EXPECT_EQ(hits[0], hits[1]) << whole << " " << stepIncrement;
+        }
+    }
 }

@@ -77,6 +77,28 @@ TEST(BitmapData, ColorMatrixGreyRoundsAndClamps) {
     EXPECT_EQ(bmp.getPixel(0, 0) >> 16, 0xFFu);  // clamped
 }
 
+TEST(BitmapData, ColorMatrixOverRowsChangesOnlyThoseRows) {
+    const std::array<float, 20> grey = {0.2989f, 0.587f, 0.114f, 0,       0,      0.2989f, 0.587f,
+                                        0.114f,  0,      0,      0.2989f, 0.587f, 0.114f,  0,
+                                        0,       0,      0,      0,       1,      0};
+    BitmapData whole(5, 4, true, 0);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 5; ++x) whole.setPixel32(x, y, 0x80000000u | (x * 60u) << 16 | y * 70u);
+    }
+    auto parts = whole.clone();
+    const auto before = whole.clone();
+    whole.applyColorMatrix(grey);
+    parts->applyColorMatrix(grey, 1, 2);
+    for (int y = 0; y < 4; ++y) {
+        const BitmapData& want = y == 1 || y == 2 ? whole : *before;
+        for (int x = 0; x < 5; ++x) EXPECT_EQ(parts->getPixel32(x, y), want.getPixel32(x, y)) << y;
+    }
+    parts->applyColorMatrix(grey, 3, 5);  // rows past the end are left out
+    parts->applyColorMatrix(grey, -1, 1);
+    EXPECT_EQ(parts->getPixel32(0, 3), whole.getPixel32(0, 3));
+    EXPECT_EQ(parts->getPixel32(0, 0), before->getPixel32(0, 0));
+}
+
 TEST(BitmapData, DisposeIsIdempotentAndCloneIsDeep) {
     BitmapData bmp(2, 2, true, 0xFF112233);
     auto copy = bmp.clone();
