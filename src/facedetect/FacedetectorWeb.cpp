@@ -67,9 +67,14 @@ void FacedetectorWeb::detect(raster::BitmapDataPtr image, double toImageScale,
         return;
     }
     try {
-        photo_ = image->clone();
-        photoBuffer_ = std::make_shared<raster::BitmapData>(image->width(), image->height(), false,
-                                                            0xFF000000);
+        // The search's own copy of the photo shares the caller's pixels until
+        // either side changes them, which then makes that side a copy of its
+        // own: a deep copy up front would cost as much as a grey conversion.
+        photo_ = std::make_shared<raster::BitmapData>(*image);
+        photoBuffer_ = photo_->transparent()
+                           ? std::make_shared<raster::BitmapData>(image->width(), image->height(),
+                                                                  false, 0xFF000000)
+                           : std::make_shared<raster::BitmapData>(*photo_);
         detectionMap_ =
             std::make_shared<raster::BitmapData>(mapWidth, mapHeight, false, 0xFF000000);
         ram_ = haar::WorkMemory(workingMemorySize(mapWidth, mapHeight));
@@ -139,11 +144,21 @@ void FacedetectorWeb::onAllXMLRead() {
 }
 
 void FacedetectorWeb::DetectFace() {
-    photoBuffer_->draw(*photo_);
+    drawPhoto();
     detector_.step();
     if (detector_.currentStep() != 1) return;
     timer_->removeEventListener(runtime::Timer::TIMER, this);
     sendResult();
+}
+
+// An opaque photo drawn at its own size over the opaque buffer covers it with
+// its own pixels, so the buffer takes them over (shared until changed).
+void FacedetectorWeb::drawPhoto() {
+    if (photo_->transparent()) {
+        photoBuffer_->draw(*photo_);
+    } else {
+        *photoBuffer_ = *photo_;
+    }
 }
 
 void FacedetectorWeb::updateImageAndEdges() {

@@ -82,6 +82,7 @@ class FacedetectorWeb : public runtime::EventDispatcher {
     void onCascadeFailed(const std::string& cause);
     void onAllXMLRead();
     void DetectFace();
+    void drawPhoto();
     void updateImageAndEdges();
     void greyMap();
     void sendResult();
