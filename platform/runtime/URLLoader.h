@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "runtime/EventDispatcher.h"
 #include "runtime/Fetch.h"
@@ -22,6 +23,8 @@ class URLLoader : public EventDispatcher {
     void close();
 
     const std::string& data() const { return data_; }
+    // Hands the loaded text over without a copy; data() is empty after.
+    std::string takeData() { return std::exchange(data_, {}); }
     const std::string& location() const { return location_; }
 
   private:

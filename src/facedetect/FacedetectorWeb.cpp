@@ -117,7 +117,7 @@ void FacedetectorWeb::detect(raster::BitmapDataPtr image, double toImageScale,
 void FacedetectorWeb::onCascadeLoaded() {
     auto document = std::make_unique<haar::CascadeDocument>();
     std::string error;
-    if (!document->parse(loader_->data(), error)) {
+    if (!document->parse(loader_->takeData(), error)) {
         onCascadeFailed(error);
         return;
     }
