@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "haar/CascadeDocument.h"
+#include "haar/ParallelRows.h"
 
 namespace haar {
 
@@ -17,6 +18,8 @@ constexpr const char* CLASSIFIER_TYPE = "opencv-haar-classifier";
 // Far larger than any published cascade; keeps a hostile file from asking for
 // unbounded work per window.
 constexpr int MAX_WINDOW_SIDE = 4096;
+// Stages that one row thread takes on before another pays off.
+constexpr std::size_t STAGES_PER_THREAD = 2;
 
 const char* skipBlanks(const char* p) {
     while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') ++p;
@@ -92,6 +95,59 @@ bool isWhole(double v) {
     return v == std::floor(v) && std::abs(v) <= MAX_WINDOW_SIDE;
 }
 
+// One stage of the classifier, read on its own: rectangles are numbered
+// from 0 within the stage.
+struct StagePart {
+    double threshold = 0;
+    std::vector<HaarCascade::Stump> stumps;
+    std::vector<HaarCascade::Rect> rects;
+    std::string error;
+};
+
+void readStage(const pugi::xml_node& stageNode, int width, int height, StagePart& part) {
+    static constexpr const char* STAGE_PARTS[] = {"stage_threshold", "trees"};
+    pugi::xml_node parts[2];
+    firstChildren(stageNode, STAGE_PARTS, parts);
+    if (!readReal(parts[0], part.threshold)) {
+        part.error = "no stage_threshold";
+        return;
+    }
+    for (pugi::xml_node tree : parts[1].children()) {
+        if (tree.type() != pugi::node_element) continue;
+        for (pugi::xml_node node : tree.children()) {
+            if (node.type() != pugi::node_element) continue;
+            HaarCascade::Stump stump{0, 0, 0, int(part.rects.size()), 0};
+            static constexpr const char* NODE_PARTS[] = {"threshold", "left_val", "right_val",
+                                                         "feature"};
+            pugi::xml_node fields[4];
+            firstChildren(node, NODE_PARTS, fields);
+            if (!readReal(fields[0], stump.threshold) || !readReal(fields[1], stump.leftVal) ||
+                !readReal(fields[2], stump.rightVal)) {
+                part.error = "a node lacks threshold, left_val or right_val";
+                return;
+            }
+            for (pugi::xml_node r : fields[3].child("rects").children()) {
+                if (r.type() != pugi::node_element) continue;
+                double v[5];
+                if (!readNumbers(r.child_value(), v, 5) || !isWhole(v[0]) || !isWhole(v[1]) ||
+                    !isWhole(v[2]) || !isWhole(v[3]) || v[0] < 0 || v[1] < 0 || v[2] < 1 ||
+                    v[3] < 1 || v[0] + v[2] > width || v[1] + v[3] > height) {
+                    part.error = "a rectangle is malformed or outside the window";
+                    return;
+                }
+                if (stump.rectCount == HaarCascade::MAX_RECTS) {
+                    part.error = "a feature has more than " +
+                                 std::to_string(HaarCascade::MAX_RECTS) + " rectangles";
+                    return;
+                }
+                part.rects.push_back({int(v[0]), int(v[1]), int(v[2]), int(v[3]), v[4]});
+                ++stump.rectCount;
+            }
+            part.stumps.push_back(stump);
+        }
+    }
+}
+
 }  // namespace
 
 std::optional<HaarCascade> HaarCascade::read(const CascadeDocument& document, std::string& error) {
@@ -117,55 +173,44 @@ std::optional<HaarCascade> HaarCascade::read(const CascadeDocument& document, st
     cascade.width_ = int(size[0]);
     cascade.height_ = int(size[1]);
 
-    const pugi::xml_node stages = classifier.child("stages");
-    int stageIndex = 0;
-    for (pugi::xml_node stageNode : stages.children()) {
-        if (stageNode.type() != pugi::node_element) continue;
-        const std::string where = "cascade stage " + std::to_string(stageIndex++);
-        Stage stage{0, int(cascade.stumps_.size()), 0};
-        static constexpr const char* STAGE_PARTS[] = {"stage_threshold", "trees"};
-        pugi::xml_node parts[2];
-        firstChildren(stageNode, STAGE_PARTS, parts);
-        if (!readReal(parts[0], stage.threshold)) {
-            error = where + ": no stage_threshold";
+    // Stages are read side by side on the row threads, each into a part of
+    // its own, and joined in their order, so the tables and the first fault
+    // reported are the same as in one walk.
+    std::vector<pugi::xml_node> stageNodes;
+    for (pugi::xml_node stageNode : classifier.child("stages").children()) {
+        if (stageNode.type() == pugi::node_element) stageNodes.push_back(stageNode);
+    }
+    std::vector<StagePart> parts(stageNodes.size());
+    const int width = cascade.width_, height = cascade.height_;
+    // Later stages are the larger ones, so they are handed out first.
+    ParallelRows::run(parts.size(), ParallelRows::threadsFor(parts.size(), 1, STAGES_PER_THREAD),
+                      [&](std::size_t i) {
+                          const std::size_t k = parts.size() - 1 - i;
+                          readStage(stageNodes[k], width, height, parts[k]);
+                      });
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (!parts[i].error.empty()) {
+            error = "cascade stage " + std::to_string(i) + ": " + parts[i].error;
             return std::nullopt;
         }
-        for (pugi::xml_node tree : parts[1].children()) {
-            if (tree.type() != pugi::node_element) continue;
-            for (pugi::xml_node node : tree.children()) {
-                if (node.type() != pugi::node_element) continue;
-                Stump stump{0, 0, 0, int(cascade.rects_.size()), 0};
-                static constexpr const char* NODE_PARTS[] = {"threshold", "left_val", "right_val",
-                                                             "feature"};
-                pugi::xml_node fields[4];
-                firstChildren(node, NODE_PARTS, fields);
-                if (!readReal(fields[0], stump.threshold) || !readReal(fields[1], stump.leftVal) ||
-                    !readReal(fields[2], stump.rightVal)) {
-                    error = where + ": a node lacks threshold, left_val or right_val";
-                    return std::nullopt;
-                }
-                for (pugi::xml_node r : fields[3].child("rects").children()) {
-                    if (r.type() != pugi::node_element) continue;
-                    double v[5];
-                    if (!readNumbers(r.child_value(), v, 5) || !isWhole(v[0]) || !isWhole(v[1]) ||
-                        !isWhole(v[2]) || !isWhole(v[3]) || v[0] < 0 || v[1] < 0 || v[2] < 1 ||
-                        v[3] < 1 || v[0] + v[2] > cascade.width_ || v[1] + v[3] > cascade.height_) {
-                        error = where + ": a rectangle is malformed or outside the window";
-                        return std::nullopt;
-                    }
-                    if (stump.rectCount == MAX_RECTS) {
-                        error = where + ": a feature has more than " + std::to_string(MAX_RECTS) +
-                                " rectangles";
-                        return std::nullopt;
-                    }
-                    cascade.rects_.push_back({int(v[0]), int(v[1]), int(v[2]), int(v[3]), v[4]});
-                    ++stump.rectCount;
-                }
-                cascade.stumps_.push_back(stump);
-                ++stage.stumpCount;
-            }
+    }
+    std::size_t stumpCount = 0, rectCount = 0;
+    for (const StagePart& part : parts) {
+        stumpCount += part.stumps.size();
+        rectCount += part.rects.size();
+    }
+    cascade.stages_.reserve(parts.size());
+    cascade.stumps_.reserve(stumpCount);
+    cascade.rects_.reserve(rectCount);
+    for (StagePart& part : parts) {
+        const int firstRect = int(cascade.rects_.size());
+        cascade.stages_.push_back(
+            {part.threshold, int(cascade.stumps_.size()), int(part.stumps.size())});
+        for (Stump& stump : part.stumps) {
+            stump.firstRect += firstRect;
+            cascade.stumps_.push_back(stump);
         }
-        cascade.stages_.push_back(stage);
+        cascade.rects_.insert(cascade.rects_.end(), part.rects.begin(), part.rects.end());
     }
     if (cascade.stages_.empty()) {
         error = "cascade has no stages";
