@@ -5,8 +5,6 @@
 #include <cstdlib>
 #include <new>
 
-#include "haar/ParallelRows.h"
-
 namespace haar {
 
 namespace {
@@ -23,20 +21,16 @@ void WorkMemory::Free::operator()(std::uint8_t* bytes) const {
 // megabytes that are overwritten at once costs as much as a scan step. Blocks
 // of several megabytes are aligned to and marked for huge pages, which saves
 // the search most of its page faults. The kernel clears each huge page on
-// its first touch, a tenth of a millisecond apiece, so the pages are touched
-// at once on the row threads rather than one after another wherever the
-// search first writes them.
+// its first touch; asking for all of them in one call up front costs less
+// than the faults scattered over the planes' first writes. Where the kernel
+// cannot do that, the pages come on first touch as before.
 WorkMemory::WorkMemory(std::size_t bytes) : size_(bytes) {
     if (bytes >= HUGE_PAGE) {
         const std::size_t rounded = (bytes + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
         bytes_.reset(static_cast<std::uint8_t*>(std::aligned_alloc(HUGE_PAGE, rounded)));
         if (bytes_) {
             madvise(bytes_.get(), rounded, MADV_HUGEPAGE);
-            std::uint8_t* at = bytes_.get();
-            const std::size_t pages = rounded / HUGE_PAGE;
-            ParallelRows::run(pages, pages, [at](std::size_t page) {
-                *static_cast<volatile std::uint8_t*>(at + page * HUGE_PAGE) = 0;
-            });
+            madvise(bytes_.get(), rounded, MADV_POPULATE_WRITE);
         }
     } else {
         bytes_.reset(static_cast<std::uint8_t*>(std::malloc(bytes ? bytes : 1)));
