@@ -1,5 +1,6 @@
 #include "facedetect/FacedetectorWeb.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -31,8 +32,11 @@ FacedetectorWeb::~FacedetectorWeb() {
 
 std::size_t FacedetectorWeb::workingMemorySize(int mapWidth, int mapHeight) {
     const std::size_t n = std::size_t(mapWidth) * std::size_t(mapHeight);
-    return RESERVED + 5 * n + haar::SobelEdges::workAreaSize(mapWidth, mapHeight) +
-           haar::HaarDetector::workAreaSize(mapWidth, mapHeight);
+    // The equalisation counts in the edge plane's first bytes and past them,
+    // which only a map of a few dozen pixels would not leave room for.
+    return std::max(RESERVED + 5 * n + haar::SobelEdges::workAreaSize(mapWidth, mapHeight) +
+                        haar::HaarDetector::workAreaSize(mapWidth, mapHeight),
+                    RESERVED + n + haar::GreyPlane::COUNTERS_SIZE);
 }
 
 void FacedetectorWeb::detect(raster::BitmapDataPtr image, double toImageScale,

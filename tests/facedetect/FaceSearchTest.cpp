@@ -194,6 +194,7 @@ TEST_F(FaceSearch, ReportsNoFaceWhereThereIsNone) {
                           Case{"97 wide: no window position", plainPhoto(97, 400), "photo"},
                           Case{"73 tall: no window position", plainPhoto(400, 73), "webcam"},
                           Case{"smaller than the scale factor", plainPhoto(1, 1), "photo"},
+                          Case{"a map of four pixels", plainPhoto(4, 4), "photo"},
                           Case{"one pixel wide", plainPhoto(1, 500), "webcam"},
                           Case{"disposed photo",
                                [] {
