@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace raster {
 class BitmapData;
@@ -9,7 +10,8 @@ class BitmapData;
 
 namespace haar {
 
-// An 8-bit plane of grey values inside the working memory, row by row.
+// An 8-bit plane of grey values inside the working memory, row by row. Its
+// operations work on bands of rows side by side on the row threads.
 class GreyPlane {
   public:
     // Counting area that equalise() needs: 256 32-bit counters.
@@ -31,6 +33,12 @@ class GreyPlane {
     int height() const { return height_; }
 
   private:
+    static constexpr int ROWS_PER_BAND = 16;
+    static constexpr std::size_t PIXELS_PER_THREAD = 20000;
+
+    std::size_t bandCount() const;
+    void forBands(const std::function<void(int, int)>& work) const;
+
     std::uint8_t* at_ = nullptr;
     int width_ = 0;
     int height_ = 0;

@@ -20,10 +20,18 @@ namespace haar {
 
 namespace {
 
+// Work per thread in units of a window of twice the cascade's size, the
+// smallest of the scan; a larger window costs about as many units as it is
+// that many times wider, since more of them pass the edge test and more of
+// their reads miss the caches.
 constexpr std::size_t WINDOWS_PER_THREAD = 4000;
 constexpr int WINDOWS_PER_JOB = 32;
 constexpr std::size_t SUM_PIXELS_PER_THREAD = 20000;
 constexpr std::size_t SUM_COLUMNS = 64;
+// Weights up to this size count as whole weights: the scan then sums a
+// feature in 64-bit integers, which no window of a map that fits in memory
+// can overflow.
+constexpr double WHOLE_WEIGHT_LIMIT = 1024;
 
 // A real converted to int by truncation, or nothing when it is not a number or
 // does not fit.
@@ -90,19 +98,21 @@ bool lanesAvailable() {
 
 }  // namespace
 
+// One stump with its rectangles scaled to a window size: element offsets of
+// the four corners (top-left, top-right, bottom-left, bottom-right) from the
+// window's corner. Unused rectangles weigh 0 at offset 0, so every stump is
+// evaluated the same way without a branch on its rectangle count.
+struct HaarDetector::ScaledNode {
+    std::uint32_t corner[HaarCascade::MAX_RECTS][4];
+    double weight[HaarCascade::MAX_RECTS];
+    std::int32_t wholeWeight[HaarCascade::MAX_RECTS];
+    int rectCount;
+    double threshold;
+    double value[2];  // [0] right_val, [1] left_val
+};
+
 struct HaarDetector::ScaledSize {
-    // One stump with its rectangles scaled to the window: element offsets of
-    // the four corners (top-left, top-right, bottom-left, bottom-right) from
-    // the window's corner. Unused rectangles weigh 0 at offset 0, so every
-    // stump is evaluated the same way without a branch on its rectangle count.
-    struct Node {
-        std::uint32_t corner[HaarCascade::MAX_RECTS][4];
-        double weight[HaarCascade::MAX_RECTS];
-        std::int64_t wholeWeight[HaarCascade::MAX_RECTS];
-        double threshold;
-        double value[2];  // [0] right_val, [1] left_val
-        int rectCount;
-    };
+    using Node = ScaledNode;
     int width, height, stepX, stepY;
     double edgeLimit;   // W * H * edge density
     double greyNorm;    // W * H * 255
@@ -110,8 +120,8 @@ struct HaarDetector::ScaledSize {
     // Squared grey sums of a whole window can pass 32 bits; the window is then
     // summed in bands of `bandRows` rows, each of which stays below 2^32.
     int bandRows;
-    bool wholeWeights;        // every weight a whole number of small size
-    std::vector<Node> nodes;  // in cascade order
+    bool wholeWeights;  // every weight a whole number of small size
+    const Node* nodes;  // in cascade order
 };
 
 std::size_t HaarDetector::workAreaSize(int width, int height) {
@@ -160,6 +170,14 @@ bool HaarDetector::setup(std::uint8_t* area, std::shared_ptr<const raster::Bitma
     }
     const std::size_t n = sizes_.size();
     firstStepSizes_ = stepsPerCycle_ == 1 ? n : std::min(n, std::size_t(n / 2.0 + 1));
+    // The cascade is scaled to every size here, one size per thread, so the
+    // scan itself allocates nothing but its hits.
+    // All sizes share one table, which each thread fills in its own part.
+    const std::size_t stumps = cascade_->stumps().size();
+    scaled_.assign(n, ScaledSize{});
+    nodes_.reset(new ScaledNode[n * stumps]);
+    ParallelRows::run(
+        n, n, [&](std::size_t i) { scaled_[i] = scale(sizes_[i], nodes_.get() + i * stumps); });
     return true;
 }
 
@@ -190,20 +208,25 @@ void HaarDetector::buildSums() {
     // rows are added up downwards; both passes split into independent parts.
     const std::size_t threads =
         ParallelRows::threadsFor(std::size_t(h), std::size_t(w), SUM_PIXELS_PER_THREAD);
+    const raster::BitmapData& map = *map_;
     ParallelRows::run(std::size_t(h), threads, [&](std::size_t y) {
         const std::size_t row = y * std::size_t(w);
+        if (y == 0) {
+            for (std::uint8_t* plane : {grey, square, edge}) std::fill_n(plane, 4 * w, 0);
+            return;
+        }
+        const std::uint32_t* pixels = map.scanLine(int(y) - 1);
+        const std::uint8_t* edgesAbove = edges_ + 4 * (y - 1) * std::size_t(w);
         std::uint32_t g = 0, q = 0, e = 0;
         store32(grey + 4 * row, 0);
         store32(square + 4 * row, 0);
         store32(edge + 4 * row, 0);
         for (int x = 1; x < w; ++x) {
-            if (y > 0) {
-                const std::uint32_t v = map_->scanLine(int(y) - 1)[x - 1] & 0xFF;
-                g += v;
-                q += v * v;
-                // Only the low 8 bits of an edge value count.
-                e += edges_[4 * ((y - 1) * std::size_t(w) + std::size_t(x - 1))];
-            }
+            const std::uint32_t v = pixels[x - 1] & 0xFF;
+            g += v;
+            q += v * v;
+            // Only the low 8 bits of an edge value count.
+            e += edgesAbove[4 * std::size_t(x - 1)];
             store32(grey + 4 * (row + x), g);
             store32(square + 4 * (row + x), q);
             store32(edge + 4 * (row + x), e);
@@ -225,7 +248,7 @@ void HaarDetector::buildSums() {
     });
 }
 
-HaarDetector::ScaledSize HaarDetector::scale(const WindowSize& size) const {
+HaarDetector::ScaledSize HaarDetector::scale(const WindowSize& size, ScaledNode* nodes) const {
     ScaledSize s;
     s.width = size.width;
     s.height = size.height;
@@ -241,14 +264,14 @@ HaarDetector::ScaledSize HaarDetector::scale(const WindowSize& size) const {
     const std::uint32_t mw = std::uint32_t(mapWidth_);
     const auto& rects = cascade_->rects();
     s.wholeWeights = std::all_of(rects.begin(), rects.end(), [](const HaarCascade::Rect& r) {
-        return r.weight == std::trunc(r.weight) && std::abs(r.weight) <= 1024;
+        return r.weight == std::trunc(r.weight) && std::abs(r.weight) <= WHOLE_WEIGHT_LIMIT;
     });
     // Rectangle values are whole numbers from 0 to the cascade's window size,
     // so each scaled value comes from a small table made once per size.
     std::vector<int> alongX(std::size_t(cw) + 1), alongY(std::size_t(ch) + 1);
     for (int v = 0; v <= cw; ++v) alongX[std::size_t(v)] = int(v * double(size.width) / cw + 0.5);
     for (int v = 0; v <= ch; ++v) alongY[std::size_t(v)] = int(v * double(size.height) / ch + 0.5);
-    s.nodes.reserve(cascade_->stumps().size());
+    s.nodes = nodes;
     for (const HaarCascade::Stump& stump : cascade_->stumps()) {
         ScaledSize::Node node{};
         node.threshold = stump.threshold;
@@ -269,10 +292,10 @@ HaarDetector::ScaledSize HaarDetector::scale(const WindowSize& size) const {
             node.corner[k][2] = bottom + x;
             node.corner[k][3] = bottom + x + w;
             node.weight[k] = r.weight;
-            node.wholeWeight[k] = s.wholeWeights ? std::int64_t(r.weight) : 0;
+            node.wholeWeight[k] = s.wholeWeights ? std::int32_t(r.weight) : 0;
         }
         node.rectCount = stump.rectCount;
-        s.nodes.push_back(node);
+        *nodes++ = node;
     }
     return s;
 }
@@ -284,7 +307,7 @@ bool HaarDetector::passesStages(const ScaledSize& s, const std::uint8_t* window,
         return load32(window + 4 * std::size_t(c[3])) - load32(window + 4 * std::size_t(c[1])) -
                load32(window + 4 * std::size_t(c[2])) + load32(window + 4 * std::size_t(c[0]));
     };
-    const ScaledSize::Node* nodes = s.nodes.data();
+    const ScaledSize::Node* nodes = s.nodes;
     for (const HaarCascade::Stage& stage : cascade_->stages()) {
         double stageSum = 0;
         const ScaledSize::Node* node = nodes + stage.firstStump;
@@ -326,7 +349,7 @@ __attribute__((target("avx2"))) unsigned HaarDetector::passLanes(const ScaledSiz
                                                                  unsigned live) const {
     static_assert(LANES == 4);
     const __m256d norm = _mm256_loadu_pd(norms);
-    const ScaledSize::Node* nodes = s.nodes.data();
+    const ScaledSize::Node* nodes = s.nodes;
     for (const HaarCascade::Stage& stage : cascade_->stages()) {
         __m256d stageSum = _mm256_setzero_pd();
         const ScaledSize::Node* node = nodes + stage.firstStump;
@@ -445,30 +468,27 @@ void HaarDetector::scanSizes(std::size_t from, std::size_t to) {
     // A thread is worth starting only for a few thousand windows. Rows are
     // cut into parts of a few dozen windows, so that the large sizes, with
     // few rows of costly windows, still spread over all threads.
-    std::size_t windows = 0;
+    std::size_t cost = 0;
+    const int unit = 2 * cascade_->width();
     for (std::size_t i = from; i < to; ++i) {
         const WindowSize& size = sizes_[i];
         const int stepX = stepFor(size.width), xEnd = mapWidth_ - size.width;
         const int perRow = (xEnd - 1) / stepX + 1;
         const int span = WINDOWS_PER_JOB * stepX;
+        const std::size_t windowCost = std::size_t(std::max(1, size.width / unit));
         for (int y = 0; y < mapHeight_ - size.height; y += stepFor(size.height)) {
             for (int x = 0; x < xEnd; x += span) jobs.push_back({i - from, y, x, x + span});
-            windows += std::size_t(perRow);
+            cost += std::size_t(perRow) * windowCost;
         }
     }
     if (jobs.empty()) return;
 
-    // The cascade is scaled to every size first, one size per thread.
-    const std::size_t count = to - from;
-    std::vector<ScaledSize> scaled(count);
-    ParallelRows::run(count, count, [&](std::size_t i) { scaled[i] = scale(sizes_[from + i]); });
-
     std::vector<std::vector<DetectionRect>> found(jobs.size());
-    const std::size_t threads = ParallelRows::threadsFor(jobs.size(), windows / jobs.size() + 1,
+    const std::size_t threads = ParallelRows::threadsFor(jobs.size(), cost / jobs.size() + 1,
                                                          WINDOWS_PER_THREAD, unsigned(threads_));
     ParallelRows::run(jobs.size(), threads, [&](std::size_t j) {
         const Job& job = jobs[j];
-        scanRow(scaled[job.size], job.y, job.xFrom, job.xTo, found[j]);
+        scanRow(scaled_[from + job.size], job.y, job.xFrom, job.xTo, found[j]);
     });
     // Jobs are listed by window size, then row, then column, so joining them
     // keeps scan order.

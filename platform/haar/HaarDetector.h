@@ -81,6 +81,7 @@ class HaarDetector {
     void setSideBySide(bool on) { sideBySide_ = on; }
 
   private:
+    struct ScaledNode;
     struct ScaledSize;
 
     void buildSums();
@@ -97,7 +98,8 @@ class HaarDetector {
     template <int Step>
     unsigned passLanes(const ScaledSize& size, const std::uint8_t* window, const double* norms,
                        unsigned live) const;
-    ScaledSize scale(const WindowSize& size) const;
+    // Scales the cascade to `size`, its nodes written from `nodes` on.
+    ScaledSize scale(const WindowSize& size, ScaledNode* nodes) const;
 
     double baseScale_ = 2;
     double scaleIncrement_ = 1.2;
@@ -116,6 +118,8 @@ class HaarDetector {
     int mapHeight_ = 0;
     std::vector<WindowSize> sizes_;
     std::size_t firstStepSizes_ = 0;
+    std::vector<ScaledSize> scaled_;  // the cascade scaled to each window size
+    std::unique_ptr<ScaledNode[]> nodes_;
     int currentStep_ = -1;
     std::vector<DetectionRect> hits_;
 };

@@ -111,6 +111,24 @@ void BitmapData::draw(const BitmapData& source, const Matrix& m, bool smoothing)
     painter.drawImage(0, 0, source.image_);
 }
 
+void BitmapData::draw(const BitmapData& source, const Matrix& m, bool smoothing, int firstRow,
+                      int rowCount) {
+    if (disposed() || source.disposed()) return;
+    const int top = std::max(firstRow, 0);
+    const int bottom = int(std::min<long>(long(firstRow) + rowCount, height()));
+    if (top >= bottom) return;
+    // A picture over the band's own rows, drawn into with the matrix moved up
+    // by the band's top: each pixel samples the source where it would in the
+    // whole picture.
+    QImage band(reinterpret_cast<uchar*>(rowForUpdate(top)), width(), bottom - top,
+                image_.bytesPerLine(), image_.format());
+    QPainter painter(&band);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, smoothing);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setTransform(QTransform(m.a, m.b, m.c, m.d, m.tx, m.ty - top));
+    painter.drawImage(0, 0, source.image_);
+}
+
 void BitmapData::applyColorMatrix(const std::array<float, 20>& m) {
     if (disposed()) return;
     scanLine(0);  // takes the pixels for this bitmap alone, if they are shared

@@ -49,6 +49,11 @@ class BitmapData {
     // Draws `source` through `matrix` with source-over blending, bilinear
     // filtering when `smoothing`.
     void draw(const BitmapData& source, const Matrix& matrix = {}, bool smoothing = false);
+    // The same for rows firstRow .. firstRow + rowCount - 1 only, with every
+    // pixel the same as the whole draw gives it. Parts of one bitmap may be
+    // drawn on several threads at once under the same rule as below.
+    void draw(const BitmapData& source, const Matrix& matrix, bool smoothing, int firstRow,
+              int rowCount);
     // out = m · (r, g, b, a, 1) per channel, rows of five, offsets in 0..255,
     // rounded to whole levels and limited to 0..255.
     void applyColorMatrix(const std::array<float, 20>& matrix);

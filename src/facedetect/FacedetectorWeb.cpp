@@ -166,24 +166,27 @@ void FacedetectorWeb::drawPhoto() {
 }
 
 void FacedetectorWeb::updateImageAndEdges() {
-    detectionMap_->draw(*photoBuffer_, raster::Matrix::scaling(1 / scaleFactor_, 1 / scaleFactor_),
-                        true);
-    greyMap();
+    reduceAndGreyMap();
     grey_.fillFromPixels(*detectionMap_);
     // The edge plane's first bytes are free until the edges are written.
     grey_.equalise(edgePlane_);
     edges_.compute(grey_.data(), edgePlane_);
 }
 
-// The grey conversion in bands of rows on the row threads.
-void FacedetectorWeb::greyMap() {
+// The smoothed reduction and the grey conversion, band by band of rows on
+// the row threads: each band is turned grey while its pixels are still in
+// the cache of the thread that drew them.
+void FacedetectorWeb::reduceAndGreyMap() {
     raster::BitmapData& map = *detectionMap_;
     map.scanLine(0);  // the map's pixels are its own from here on
+    const raster::Matrix reduction = raster::Matrix::scaling(1 / scaleFactor_, 1 / scaleFactor_);
     const int bands = (map.height() + GREY_ROWS_PER_BAND - 1) / GREY_ROWS_PER_BAND;
     const std::size_t threads = haar::ParallelRows::threadsFor(
         std::size_t(bands), std::size_t(GREY_ROWS_PER_BAND) * map.width(), GREY_PIXELS_PER_THREAD);
     haar::ParallelRows::run(std::size_t(bands), threads, [&](std::size_t band) {
-        map.applyColorMatrix(GRAYSCALE_MATRIX, int(band) * GREY_ROWS_PER_BAND, GREY_ROWS_PER_BAND);
+        const int top = int(band) * GREY_ROWS_PER_BAND;
+        map.draw(*photoBuffer_, reduction, true, top, GREY_ROWS_PER_BAND);
+        map.applyColorMatrix(GRAYSCALE_MATRIX, top, GREY_ROWS_PER_BAND);
     });
 }
 

@@ -84,7 +84,7 @@ class FacedetectorWeb : public runtime::EventDispatcher {
     void DetectFace();
     void drawPhoto();
     void updateImageAndEdges();
-    void greyMap();
+    void reduceAndGreyMap();
     void sendResult();
     // Logs `cause` and sends "FaceNotDetected" on a later turn.
     void failLater(const std::string& cause);

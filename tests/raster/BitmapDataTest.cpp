@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 using raster::BitmapData;
 using raster::Matrix;
@@ -55,6 +57,38 @@ TEST(BitmapData, DrawThroughAScaleWithSmoothingAverages) {
     for (int x = 0; x < 2; ++x) {
         const int red = (dst.getPixel(x, 0) >> 16) & 0xFF;
         EXPECT_NEAR(red, 128, 3) << x;
+    }
+}
+
+// Drawing a picture band by band, on several threads, must give every pixel
+// what one whole draw gives it, for the reductions the face search uses.
+TEST(BitmapData, DrawInBandsMatchesTheWholeDraw) {
+    BitmapData src(301, 203, false, 0);
+    for (int y = 0; y < src.height(); ++y) {
+        for (int x = 0; x < src.width(); ++x) {
+            src.setPixel(x, y,
+                         std::uint32_t((x * 37 + y * 11) & 0xFF) << 16 |
+                             std::uint32_t((x * y) & 0xFF) << 8 | std::uint32_t(x ^ y));
+        }
+    }
+    for (double factor : {2.0, 1.5}) {
+        const Matrix reduction = Matrix::scaling(1 / factor, 1 / factor);
+        const int w = int(src.width() / factor), h = int(src.height() / factor);
+        BitmapData whole(w, h, false, 0xFF000000);
+        whole.draw(src, reduction, true);
+        BitmapData banded(w, h, false, 0xFF000000);
+        banded.scanLine(0);
+        std::vector<std::thread> threads;
+        for (int top = 0; top < h; top += 16) {
+            threads.emplace_back([&, top] { banded.draw(src, reduction, true, top, 16); });
+        }
+        for (std::thread& t : threads) t.join();
+        int differing = 0;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x)
+                differing += whole.getPixel32(x, y) != banded.getPixel32(x, y);
+        }
+        EXPECT_EQ(differing, 0) << "factor " << factor;
     }
 }
 
