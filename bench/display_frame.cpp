@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchMain.h"
 #include "display/Button.h"
 #include "display/Display.h"
 #include "display/Image.h"
@@ -110,4 +111,4 @@ void BM_DisplayFrame(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_DisplayFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+QUORVEL_BENCHMARK_MAIN()

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "BenchMain.h"
 #include "facedetect/FacedetectorWeb.h"
 #include "runtime/AppFolder.h"
 #include "runtime/ManualClock.h"
@@ -104,4 +105,4 @@ BENCHMARK_CAPTURE(BM_OpenCVCascade, advanced, std::string("webcam"))->Unit(bench
 
 }  // namespace
 
-BENCHMARK_MAIN();
+QUORVEL_BENCHMARK_MAIN()

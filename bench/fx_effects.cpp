@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchMain.h"
 #include "ext/FxProcessors.h"
 #include "gpu/Context3D.h"
 #include "gpu/image/FxPipeline.h"
@@ -81,4 +82,4 @@ BENCHMARK(EffectChain)->Apply(Sizes)->Unit(benchmark::kMillisecond)->UseRealTime
 
 }  // namespace
 
-BENCHMARK_MAIN();
+QUORVEL_BENCHMARK_MAIN()

@@ -17,6 +17,7 @@
 #include "gpu/image/filters/FxGaussianBlur.h"
 #include "gpu/image/filters/FxSepia.h"
 #include "raster/BitmapData.h"
+#include "runtime/MemoryPolicy.h"
 
 namespace {
 
@@ -108,6 +109,7 @@ BENCHMARK(BM_Editor320x240_Emboss)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Editor320x240_SepiaBlurEmboss)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+    runtime::MemoryPolicy::keepFreedMemory();
     benchmark::Initialize(&argc, argv);
     try {
         std::printf("GPU: %s\n", context()->driverInfo().c_str());

@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchMain.h"
 #include "exif/ExifReader.h"
 #include "graphics/ExifOrientation.h"
 #include "graphics/ImgManip.h"
@@ -44,4 +45,4 @@ BENCHMARK(BM_Fit3264x2448Into960)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+QUORVEL_BENCHMARK_MAIN()

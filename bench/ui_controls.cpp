@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchMain.h"
 #include "display/Display.h"
 #include "raster/BitmapData.h"
 #include "ui/IconItem.h"
@@ -59,4 +60,4 @@ BENCHMARK(BM_DecodeWorkingPhoto)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+QUORVEL_BENCHMARK_MAIN()

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "BenchMain.h"
 #include "BezierSurface/BezierSurface.h"
 #include "BezierSurface/WarpData.h"
 #include "raster/BitmapData.h"
@@ -53,4 +54,4 @@ BENCHMARK(BM_WarpFourFaces)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+QUORVEL_BENCHMARK_MAIN()

@@ -11,6 +11,7 @@
 #include "runtime/Clock.h"
 #include "runtime/DataFolder.h"
 #include "runtime/HostWindow.h"
+#include "runtime/MemoryPolicy.h"
 #include "runtime/NativeApplication.h"
 
 namespace runtime {
@@ -29,6 +30,7 @@ void usage(std::FILE* out) {
 
 DesktopHost::DesktopHost(int& argc, char** argv) {
     if (!parse(argc, argv)) return;
+    MemoryPolicy::keepFreedMemory();
     app_ = std::make_unique<QApplication>(argc, argv);
     QApplication::setApplicationName("Quorvel");
 

@@ -1,0 +1,26 @@
+#include "runtime/MemoryPolicy.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace runtime {
+
+namespace {
+
+// Blocks below this size come from the reused heap rather than mappings of
+// their own: above the largest search's working memory (about 19 MB).
+constexpr int MAP_FROM = 64 << 20;
+// Free memory at the heap's end is given back only beyond this amount.
+constexpr int TRIM_FROM = 128 << 20;
+
+}  // namespace
+
+void MemoryPolicy::keepFreedMemory() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, MAP_FROM);
+    mallopt(M_TRIM_THRESHOLD, TRIM_FROM);
+#endif
+}
+
+}  // namespace runtime
