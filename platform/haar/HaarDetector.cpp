@@ -27,7 +27,7 @@ namespace {
 constexpr std::size_t WINDOWS_PER_THREAD = 4000;
 constexpr int WINDOWS_PER_JOB = 32;
 constexpr std::size_t SUM_PIXELS_PER_THREAD = 20000;
-constexpr std::size_t SUM_COLUMNS = 64;
+constexpr std::size_t SUM_COLUMNS = 32;
 // Weights up to this size count as whole weights: the scan then sums a
 // feature in 64-bit integers, which no window of a map that fits in memory
 // can overflow.
@@ -232,17 +232,19 @@ void HaarDetector::buildSums() {
             store32(edge + 4 * (row + x), e);
         }
     });
-    const std::size_t columnChunks = (std::size_t(w) + SUM_COLUMNS - 1) / SUM_COLUMNS;
-    ParallelRows::run(columnChunks, std::min(threads, columnChunks), [&](std::size_t chunk) {
-        const std::size_t first = chunk * SUM_COLUMNS;
+    // Each plane's columns go in strips of their own, so that all threads
+    // have a share even on a narrow map.
+    const std::size_t strips = (std::size_t(w) + SUM_COLUMNS - 1) / SUM_COLUMNS;
+    std::uint8_t* const planes[] = {grey, square, edge};
+    ParallelRows::run(3 * strips, std::min(threads, 3 * strips), [&](std::size_t item) {
+        std::uint8_t* const plane = planes[item / strips];
+        const std::size_t first = item % strips * SUM_COLUMNS;
         const std::size_t last = std::min(first + SUM_COLUMNS, std::size_t(w));
         for (int y = 2; y < h; ++y) {
-            const std::size_t row = std::size_t(y) * w, above = row - w;
-            for (std::uint8_t* plane : {grey, square, edge}) {
-                for (std::size_t x = first; x < last; ++x) {
-                    store32(plane + 4 * (row + x),
-                            load32(plane + 4 * (row + x)) + load32(plane + 4 * (above + x)));
-                }
+            std::uint8_t* const row = plane + 4 * std::size_t(y) * w;
+            const std::uint8_t* const above = row - 4 * std::size_t(w);
+            for (std::size_t x = first; x < last; ++x) {
+                store32(row + 4 * x, load32(row + 4 * x) + load32(above + 4 * x));
             }
         }
     });
@@ -376,10 +378,38 @@ __attribute__((target("avx2"))) unsigned HaarDetector::passLanes(const ScaledSiz
     }
     return live;
 }
+
+// What the edge test and the norm of scanRow give each of the four windows,
+// operation for operation, for windows whose squared grey sums fit in 32
+// bits. Gives the mask of the windows that pass the edge test.
+template <int Step>
+__attribute__((target("avx2"))) unsigned HaarDetector::normLanes(const ScaledSize& s,
+                                                                 const SumCorners& at,
+                                                                 double* norms) {
+    const __m256d edges = boxLanes<Step>(at.edge, at.corners);
+    // Skipped where the edge sum is less than the limit.
+    const unsigned live = unsigned(
+        _mm256_movemask_pd(_mm256_cmp_pd(edges, _mm256_set1_pd(s.edgeLimit), _CMP_NLT_UQ)));
+    if (!live) return 0;
+    const __m256d greyNorm = _mm256_set1_pd(s.greyNorm);
+    const __m256d mean = _mm256_div_pd(boxLanes<Step>(at.grey, at.corners), greyNorm);
+    const __m256d variance = _mm256_sub_pd(
+        _mm256_div_pd(boxLanes<Step>(at.square, at.corners), _mm256_set1_pd(s.squareNorm)),
+        _mm256_mul_pd(mean, mean));
+    const __m256d sigma =
+        _mm256_blendv_pd(_mm256_set1_pd(1.0), _mm256_sqrt_pd(variance),
+                         _mm256_cmp_pd(variance, _mm256_setzero_pd(), _CMP_GT_OQ));
+    _mm256_storeu_pd(norms, _mm256_mul_pd(sigma, greyNorm));
+    return live;
+}
 #else
 template <int Step>
 unsigned HaarDetector::passLanes(const ScaledSize&, const std::uint8_t*, const double*,
                                  unsigned) const {
+    return 0;
+}
+template <int Step>
+unsigned HaarDetector::normLanes(const ScaledSize&, const SumCorners&, double*) {
     return 0;
 }
 #endif
@@ -429,13 +459,21 @@ void HaarDetector::scanRow(const ScaledSize& s, int y, int xFrom, int xTo,
     // their sums side by side and are tested together; a group with a single
     // window that passes the edge test goes the plain way.
     const int step = s.stepX;
+    const bool wholeBands = s.bandRows >= s.height;
+    const std::uint32_t corners[4] = {0, std::uint32_t(c01), std::uint32_t(c10),
+                                      std::uint32_t(c11)};
     if (sideBySide_ && lanesAvailable() && (step == 1 || step == 2)) {
         for (; x + (LANES - 1) * step < xEnd; x += LANES * step) {
-            double norms[LANES];
+            double norms[LANES] = {1, 1, 1, 1};
             unsigned live = 0;
-            for (int i = 0; i < LANES; ++i) {
-                norms[i] = 1;
-                if (normAt(x + i * step, norms[i])) live |= 1u << i;
+            if (wholeBands) {
+                const std::size_t base = 4 * (row + x);
+                const SumCorners at{grey + base, square + base, edge + base, corners};
+                live = step == 1 ? normLanes<1>(s, at, norms) : normLanes<2>(s, at, norms);
+            } else {
+                for (int i = 0; i < LANES; ++i) {
+                    if (normAt(x + i * step, norms[i])) live |= 1u << i;
+                }
             }
             if (!live) continue;
             unsigned passed;

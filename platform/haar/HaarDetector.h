@@ -100,6 +100,14 @@ class HaarDetector {
                        unsigned live) const;
     // Scales the cascade to `size`, its nodes written from `nodes` on.
     ScaledSize scale(const WindowSize& size, ScaledNode* nodes) const;
+    // The three sum planes at a window's corner, and the element offsets of
+    // the window's four corners from it.
+    struct SumCorners {
+        const std::uint8_t *grey, *square, *edge;
+        const std::uint32_t* corners;
+    };
+    template <int Step>
+    static unsigned normLanes(const ScaledSize& size, const SumCorners& at, double* norms);
 
     double baseScale_ = 2;
     double scaleIncrement_ = 1.2;

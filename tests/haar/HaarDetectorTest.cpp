@@ -200,7 +200,8 @@ TEST(HaarDetector, FlatWindowsTakeSigmaOne) {
 }
 
 // Windows tested side by side give the same hits as one at a time, for
-// steps of one, two and more columns, with whole and with real weights.
+// steps of one, two and more columns, with whole and with real weights,
+// through the edge test and the norm of flat windows.
 TEST(HaarDetector, SideBySideWindowsGiveTheSameHits) {
     std::mt19937 random(7);
     auto pick = [&](int from, int to) { return std::uniform_int_distribution(from, to)(random); };
@@ -226,15 +227,24 @@ TEST(HaarDetector, SideBySideWindowsGiveTheSameHits) {
         }
         return text + "</stages></c></s>";
     };
+    // Random grey with a flat corner, where windows have no variance, and a
+    // sparse edge plane whose density lies about at the skip limit, so that
+    // neighbouring windows fall on both sides of it.
     std::vector<std::uint8_t> texture(150 * 110);
-    for (std::uint8_t& v : texture) v = std::uint8_t(pick(0, 255));
+    std::vector<std::int32_t> edgeValues(150 * 110);
+    for (std::size_t i = 0; i < texture.size(); ++i) {
+        const bool flatCorner = i % 150 < 70 && i / 150 < 60;
+        texture[i] = flatCorner ? 90 : std::uint8_t(pick(0, 255));
+        edgeValues[i] = pick(0, 99) == 0 ? 255 + 256 * pick(0, 3) : 0;
+    }
     auto grey = [&](int x, int y) { return texture[std::size_t(y) * 150 + x]; };
+    auto edges = [&](int x, int y) { return edgeValues[std::size_t(y) * 150 + x]; };
     for (const bool whole : {true, false}) {
         const std::string text = cascade(whole);
         for (const double stepIncrement : {0.01, 0.03, 0.05}) {
             std::vector<DetectionRect> hits[2];
             for (const bool sideBySide : {false, true}) {
-                Scan scan(150, 110, text, 2, grey, edgesEverywhere(), [&](haar::HaarDetector& d) {
+                Scan scan(150, 110, text, 2, grey, edges, [&](haar::HaarDetector& d) {
                     d.setStepIncrement(stepIncrement);
                     d.setSideBySide(sideBySide);
                 });
