@@ -170,9 +170,13 @@ bool HaarDetector::setup(std::uint8_t* area, std::shared_ptr<const raster::Bitma
     }
     const std::size_t n = sizes_.size();
     firstStepSizes_ = stepsPerCycle_ == 1 ? n : std::min(n, std::size_t(n / 2.0 + 1));
-    // The cascade is scaled to every size here, one size per thread, so the
-    // scan itself allocates nothing but its hits.
-    // All sizes share one table, which each thread fills in its own part.
+    // The cascade is scaled to every size here, one size per thread, into one
+    // table that each thread fills in its own part, so the scan itself
+    // allocates nothing but its hits.
+    const auto& rects = cascade_->rects();
+    wholeWeights_ = std::all_of(rects.begin(), rects.end(), [](const HaarCascade::Rect& r) {
+        return r.weight == std::trunc(r.weight) && std::abs(r.weight) <= WHOLE_WEIGHT_LIMIT;
+    });
     const std::size_t stumps = cascade_->stumps().size();
     scaled_.assign(n, ScaledSize{});
     nodes_.reset(new ScaledNode[n * stumps]);
@@ -265,9 +269,7 @@ HaarDetector::ScaledSize HaarDetector::scale(const WindowSize& size, ScaledNode*
     const int cw = cascade_->width(), ch = cascade_->height();
     const std::uint32_t mw = std::uint32_t(mapWidth_);
     const auto& rects = cascade_->rects();
-    s.wholeWeights = std::all_of(rects.begin(), rects.end(), [](const HaarCascade::Rect& r) {
-        return r.weight == std::trunc(r.weight) && std::abs(r.weight) <= WHOLE_WEIGHT_LIMIT;
-    });
+    s.wholeWeights = wholeWeights_;
     // Rectangle values are whole numbers from 0 to the cascade's window size,
     // so each scaled value comes from a small table made once per size.
     std::vector<int> alongX(std::size_t(cw) + 1), alongY(std::size_t(ch) + 1);

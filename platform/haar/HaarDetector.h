@@ -128,6 +128,7 @@ class HaarDetector {
     std::size_t firstStepSizes_ = 0;
     std::vector<ScaledSize> scaled_;  // the cascade scaled to each window size
     std::unique_ptr<ScaledNode[]> nodes_;
+    bool wholeWeights_ = false;  // every weight of the cascade a small whole number
     int currentStep_ = -1;
     std::vector<DetectionRect> hits_;
 };
