@@ -16,9 +16,13 @@ PACKAGES=(
   libcurl4-openssl-dev libturbojpeg0-dev
 )
 
+# One query for all of them: a launch on a machine that has everything costs
+# a few milliseconds here.
+installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null |
+  awk '$NF == "installed" && $(NF-1) == "ok" { print $1 }' | sed 's/:.*//')
 missing=()
 for p in "${PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  grep -qxF "$p" <<<"$installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
