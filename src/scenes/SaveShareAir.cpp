@@ -132,7 +132,9 @@ void SaveShareAir::growButtons() {
 // ---- presses and actions
 
 void SaveShareAir::onPress(Action action) {
-    if (closed_) return;
+    // A disabled button takes no touch; a press sent some other way for a
+    // missing service is refused the same.
+    if (closed_ || !offered(action)) return;
     disableButtons();
     static const char* const START[] = {"sharetoroll_start", "sharetotwi_start", "sharetofb_start",
                                         "sharetoemail_start"};

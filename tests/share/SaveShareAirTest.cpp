@@ -583,6 +583,9 @@ TEST_F(SaveShareAirTest, WithoutTheSharingServiceOnlyTheAlbumsButtonIsOffered) {
     EXPECT_EQ(enabled(), (std::vector<bool>{true, false, false, false}));
     press(scene_->mTwi);
     EXPECT_TRUE(bubbles().empty());
+    // Nor does a press that reaches it some other way.
+    scene_->mEm->dispatchEvent(display::events::TRIGGERED, {}, true);
+    EXPECT_TRUE(bubbles().empty());
     press(scene_->mToGallery);
     clock_->advance(500);
     clock_->flush();
