@@ -129,10 +129,15 @@ BitmapDataPtr ExportImage::getfullImage(const EditRecord& tmpObj, bool addlogo) 
         throw std::invalid_argument("ExportImage::getfullImage: " + std::to_string(faces.size()) +
                                     " faces but " + std::to_string(tmpObj.warps.size()) + " warps");
     }
-    for (const int id : tmpObj.warps) {
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+        const int id = tmpObj.warps[i];
         if (id < 0 || id >= WarpData::COUNT) {
             throw std::invalid_argument("ExportImage::getfullImage: no preset " +
                                         std::to_string(id));
+        }
+        if (!faces[i] || !faces[i]->bitmapData() || faces[i]->bitmapData()->disposed()) {
+            throw std::invalid_argument("ExportImage::getfullImage: face " + std::to_string(i) +
+                                        " has no crop");
         }
     }
     if (tmpObj.filterID >= FxProcessors::EFFECT_COUNT) {

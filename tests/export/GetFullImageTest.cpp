@@ -347,6 +347,13 @@ TEST_F(ExportTest, EffectWithoutADisplayIsRefused) {
               App::_statImage->getPixel32(5, 5));
 }
 
+TEST_F(ExportTest, FaceWithoutItsCropIsRefused) {
+    App::_statImage = patternPhoto(200, 100);
+    App::staticfaces = {flatFace(10, 10, 30, 30, 0xFFFF0000)};
+    App::staticfaces[0]->bitmapData()->dispose();
+    EXPECT_THROW(ExportImage::getfullImage(record(-1, {0})), std::invalid_argument);
+}
+
 TEST_F(ExportTest, NoWorkingPhotoIsRefused) {
     EXPECT_THROW(ExportImage::getfullImage(record(-1, {})), std::logic_error);
 }
