@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <unordered_map>
@@ -78,7 +79,16 @@ FetchResult readFile(const std::string& location, std::uint64_t maxBytes) {
 }
 
 QNetworkAccessManager& network() {
-    static QNetworkAccessManager* manager = new QNetworkAccessManager(QCoreApplication::instance());
+    static QNetworkAccessManager* manager = [] {
+        auto* made = new QNetworkAccessManager(QCoreApplication::instance());
+        // Where the application object outlives main() (tests keep theirs to
+        // the end), the manager's network thread would still be connecting
+        // while the program's statics are destroyed: stop it first. Where
+        // the application goes first, it takes the manager with it.
+        QObject::connect(made, &QObject::destroyed, [] { manager = nullptr; });
+        std::atexit([] { delete manager; });
+        return made;
+    }();
     return *manager;
 }
 
