@@ -75,6 +75,12 @@ void UprightPhotoReader::decode() {
         decoded->dispose();
         dispatchEvent(COMPLETE);
     });
+    // The file's own frame is the one before the turn: a quarter turn swaps
+    // the sides of the box it must fill.
+    const bool quarterTurn = orientation_ == ExifOrientation::ROTATED_LEFT ||
+                             orientation_ == ExifOrientation::ROTATED_RIGHT;
+    myLoader_->setFitBox(quarterTurn ? fitHeight_ : fitWidth_,
+                         quarterTurn ? fitWidth_ : fitHeight_);
     myLoader_->load(promise_.path);
 }
 
