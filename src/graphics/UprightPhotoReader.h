@@ -53,7 +53,7 @@ class UprightPhotoReader : public runtime::EventDispatcher {
     const raster::BitmapDataPtr& photo() const { return photo_; }
 
   private:
-    void decode();
+    void decode(const std::string& bytes);
     void fail(const std::string& cause);
 
     std::string labelWithoutExif_;
@@ -61,7 +61,6 @@ class UprightPhotoReader : public runtime::EventDispatcher {
     runtime::FetchId dataSource_ = 0;
     std::optional<exif::ExifTags> exif_;
     std::string orientation_;
-    std::unique_ptr<runtime::PictureLoader> myLoader_;
     raster::BitmapDataPtr photo_;
     int fitWidth_ = 0, fitHeight_ = 0;
 };
