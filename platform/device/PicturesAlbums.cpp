@@ -8,8 +8,11 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QStandardPaths>
+
+#include <regex>
 #include <stdexcept>
 #include <string>
+#include "runtime/AtomicFile.h"
 
 namespace device {
 
@@ -17,6 +20,12 @@ namespace {
 
 QString qpath(const std::filesystem::path& path) {
     return QString::fromStdString(path.string());
+}
+
+// .quorvel-<pid>-<16 hex digits>.part, as write() names its temporaries.
+bool isTemporaryName(const std::string& fileName) {
+    static const std::regex pattern(R"(\.quorvel-[0-9]+-[0-9a-f]{16}\.part)");
+    return std::regex_match(fileName, pattern);
 }
 
 }  // namespace
@@ -62,6 +71,9 @@ std::filesystem::path PicturesAlbums::write(const QImage& image) const {
     if (!QDir().mkpath(qpath(folder_))) {
         throw std::runtime_error("PicturesAlbums: cannot create " + folder_.string());
     }
+    // Pictures of saves that a crash cut short go first; a save under way in
+    // another instance is younger than the sweep's minute and stays.
+    runtime::sweepTemporaries(folder_, isTemporaryName);
     // A temporary file of our own next to the final one, so that the rename
     // stays inside one file system and is atomic.
     const QString temporaryName =

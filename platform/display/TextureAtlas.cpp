@@ -1,5 +1,6 @@
 #include "display/TextureAtlas.h"
 
+#include <cmath>
 #include <pugixml.hpp>
 #include <stdexcept>
 
@@ -27,6 +28,13 @@ TextureAtlas::TextureAtlas(TexturePtr texture, const std::string& xml)
                                   sub.attribute("y").as_double() / scale,
                                   sub.attribute("width").as_double() / scale,
                                   sub.attribute("height").as_double() / scale};
+        // A region must be a real, finite rectangle ("nan" or "inf" in a
+        // damaged atlas would reach the pixel arithmetic of every draw).
+        if (!std::isfinite(region.x) || !std::isfinite(region.y) || !std::isfinite(region.width) ||
+            !std::isfinite(region.height)) {
+            throw std::invalid_argument("display::TextureAtlas::TextureAtlas region \"" + name +
+                                        "\" is not finite");
+        }
         if (name.empty() || region.isEmpty()) continue;
         regions_[name] = Texture::fromTexture(texture_, region);
     }

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <random>
+#include <regex>
 
 namespace runtime {
 
@@ -16,7 +17,33 @@ bool fail(std::string* error, const std::string& what) {
     return false;
 }
 
+const char* const TEMPORARY_MARK = ".tmp-";
+
 }  // namespace
+
+bool isAtomicTemporaryName(const std::string& fileName) {
+    // <target>.tmp-<pid>-<random>
+    static const std::regex pattern(R"(.+\.tmp-[0-9]+-[0-9]+)");
+    return std::regex_match(fileName, pattern);
+}
+
+int sweepTemporaries(const std::filesystem::path& folder,
+                     const std::function<bool(const std::string&)>& isTemporary,
+                     std::chrono::seconds olderThan) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    int removed = 0;
+    const auto cutoff = fs::file_time_type::clock::now() - olderThan;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code entryError;
+        if (!it->is_regular_file(entryError) || entryError) continue;
+        if (!isTemporary(it->path().filename().string())) continue;
+        const auto changed = it->last_write_time(entryError);
+        if (entryError || changed > cutoff) continue;
+        if (fs::remove(it->path(), entryError)) ++removed;
+    }
+    return removed;
+}
 
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          std::string* error) {
@@ -30,8 +57,8 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view byt
         }
     }
     std::random_device random;
-    const std::filesystem::path temp =
-        path.string() + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(random());
+    const std::filesystem::path temp = path.string() + TEMPORARY_MARK + std::to_string(::getpid()) +
+                                       "-" + std::to_string(random());
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return fail(error, "cannot create " + temp.string());
     std::size_t written = 0;

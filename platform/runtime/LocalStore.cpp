@@ -88,6 +88,9 @@ std::shared_ptr<LocalStore> LocalStore::getLocal(const std::string& name) {
     const std::string key = safeName(name);
     auto& stores = opened();
     if (auto it = stores.find(key); it != stores.end()) return it->second;
+    // The first store a run opens clears away the temporaries of flushes
+    // that a crash cut short.
+    if (stores.empty()) sweepTemporaries(DataFolder::path(), isAtomicTemporaryName);
     std::shared_ptr<LocalStore> store(new LocalStore(key));
     stores.emplace(key, store);
     return store;

@@ -7,21 +7,32 @@
 #include <exception>
 
 #include "exif/JpegSegments.h"
+#include "runtime/JpegDecoder.h"
 
 namespace runtime {
 
 namespace {
 
-bool tooLarge(std::int64_t width, std::int64_t height) {
-    return width * height > PictureLoader::MAX_PIXELS || width > raster::BitmapData::MAX_SIDE ||
-           height > raster::BitmapData::MAX_SIDE;
-}
-
 std::string sizeText(std::int64_t width, std::int64_t height) {
     return std::to_string(width) + "x" + std::to_string(height);
 }
 
+std::string tooLarge(std::int64_t width, std::int64_t height) {
+    const std::string limit = PictureLoader::sizeLimitPassed(width, height);
+    return limit.empty() ? limit
+                         : "PictureLoader: picture too large (" + sizeText(width, height) + ", " +
+                               limit + ")";
+}
+
 }  // namespace
+
+std::string PictureLoader::sizeLimitPassed(std::int64_t width, std::int64_t height) {
+    if (width > raster::BitmapData::MAX_SIDE || height > raster::BitmapData::MAX_SIDE) {
+        return "a side over " + std::to_string(raster::BitmapData::MAX_SIDE) + " pixels";
+    }
+    if (width * height > MAX_PIXELS) return "more than 50 megapixels";
+    return {};
+}
 
 PictureLoader::~PictureLoader() {
     close();
@@ -42,7 +53,7 @@ void PictureLoader::load(const std::string& location, bool checkPolicy) {
                 return;
             }
             std::string error;
-            bitmap_ = decode(result.bytes, error);
+            bitmap_ = decode(result.bytes, error, fitBox_.width, fitBox_.height);
             if (bitmap_) {
                 dispatchEvent(COMPLETE);
             } else {
@@ -57,39 +68,38 @@ void PictureLoader::close() {
     loading_ = 0;
 }
 
-raster::BitmapDataPtr PictureLoader::decode(std::string_view bytes, std::string& error) {
+raster::BitmapDataPtr PictureLoader::decode(std::string_view bytes, std::string& error,
+                                            int fitWidth, int fitHeight) {
+    if (exif::JpegSegments::isJpeg(bytes)) {
+        // A cut-off file says so by its missing end marker, before any decoding.
+        if (!exif::JpegSegments::hasEndOfImage(bytes)) {
+            error = "PictureLoader: truncated picture";
+            return nullptr;
+        }
+        if (auto jpeg = JpegDecoder::decode(bytes, {fitWidth, fitHeight}, error)) return *jpeg;
+        // A JPEG the decoder does not convert (CMYK) goes to Qt's reader.
+    }
     QByteArray data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     // The photo roads turn pictures upright themselves, by the EXIF tag.
     reader.setAutoTransform(false);
+    reader.setAllocationLimit(ALLOCATION_LIMIT_MB);
     if (!reader.canRead()) {
         error = "PictureLoader: not a picture";
         return nullptr;
     }
     const QSize size = reader.size();
-    if (size.isValid() && tooLarge(size.width(), size.height())) {
-        error = "PictureLoader: picture too large (" + sizeText(size.width(), size.height()) +
-                ", more than 50 megapixels)";
-        return nullptr;
-    }
-    // The JPEG decoder fills a cut-off picture with grey and reports success,
-    // so completeness is checked on the file itself.
-    if (exif::JpegSegments::isJpeg(bytes) && !exif::JpegSegments::hasEndOfImage(bytes)) {
-        error = "PictureLoader: truncated picture";
-        return nullptr;
+    if (size.isValid()) {
+        if (error = tooLarge(size.width(), size.height()); !error.empty()) return nullptr;
     }
     QImage image;
     if (!reader.read(&image) || image.isNull()) {
         error = "PictureLoader: cannot decode picture (" + reader.errorString().toStdString() + ")";
         return nullptr;
     }
-    if (tooLarge(image.width(), image.height())) {
-        error = "PictureLoader: picture too large (" + sizeText(image.width(), image.height()) +
-                ", more than 50 megapixels)";
-        return nullptr;
-    }
+    if (error = tooLarge(image.width(), image.height()); !error.empty()) return nullptr;
     try {
         return std::make_shared<raster::BitmapData>(image, true);
     } catch (const std::exception& e) {

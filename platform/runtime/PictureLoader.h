@@ -16,7 +16,9 @@ namespace runtime {
 // cancels the one under way.
 //
 // Pictures of more than MAX_PIXELS are refused from their header, before any
-// pixel is decoded; a corrupt or cut-off file is an error.
+// pixel is decoded; a corrupt or cut-off file is an error. A JPEG is decoded
+// no larger than the fit box needs (setFitBox), so its own size has no limit
+// but the one its decoded size must keep.
 //
 // A load with the policy check takes only an address that fetch()'s address
 // policy allows (never a file) and at most MAX_DOWNLOAD_BYTES; every refusal
@@ -27,11 +29,17 @@ class PictureLoader : public EventDispatcher {
     static constexpr const char* IO_ERROR = "ioError";
     static constexpr std::int64_t MAX_PIXELS = 50'000'000;
     static constexpr std::uint64_t MAX_DOWNLOAD_BYTES = 40ull << 20;
+    // The memory Qt's decoders may allocate for one picture: a picture of
+    // MAX_PIXELS in 32-bit pixels, and a little for the decoder's own rows.
+    static constexpr int ALLOCATION_LIMIT_MB = int(MAX_PIXELS * 4 / (1024 * 1024)) + 16;
 
     PictureLoader() = default;
     ~PictureLoader() override;
 
     void load(const std::string& location, bool checkPolicy = false);
+    // The box the caller fits the picture into afterwards (0 by 0: none,
+    // the picture at its own size).
+    void setFitBox(int width, int height) { fitBox_ = {width, height}; }
     void close();
 
     // The decoded picture after "complete"; shared with the caller, who may
@@ -39,13 +47,22 @@ class PictureLoader : public EventDispatcher {
     const raster::BitmapDataPtr& bitmapData() const { return bitmap_; }
     const std::string& location() const { return location_; }
 
-    // Decodes a whole file held in memory; null with `error` set on failure.
-    static raster::BitmapDataPtr decode(std::string_view bytes, std::string& error);
+    // Decodes a whole file held in memory, a JPEG no larger than fitting
+    // into `fitWidth` by `fitHeight` needs; null with `error` set on failure.
+    static raster::BitmapDataPtr decode(std::string_view bytes, std::string& error,
+                                        int fitWidth = 0, int fitHeight = 0);
+
+    // Which limit a decoded picture of this size passes ("a side over 16384
+    // pixels", "more than 50 megapixels"), or "" when it keeps them.
+    static std::string sizeLimitPassed(std::int64_t width, std::int64_t height);
 
   private:
     raster::BitmapDataPtr bitmap_;
     std::string location_;
     FetchId loading_ = 0;
+    struct {
+        int width = 0, height = 0;
+    } fitBox_;
 };
 
 }  // namespace runtime

@@ -1,11 +1,15 @@
 #include "ext/PhoneCamera.h"
 
+#include "App.h"
 #include "log.h"
 #include "runtime/Clock.h"
 
 using device::CameraScreen;
 
-PhoneCamera::PhoneCamera() : myLoader(std::make_unique<UprightPhotoReader>()) {}
+PhoneCamera::PhoneCamera() : myLoader(std::make_unique<UprightPhotoReader>()) {
+    // The photo becomes the working photo, fitted into its box.
+    myLoader->setFitBox(App::maxW, App::maxH);
+}
 
 PhoneCamera::~PhoneCamera() {
     dispose();

@@ -38,7 +38,8 @@ void UprightPhotoReader::read(const device::MediaFile& file) {
         }
         exif_ = exif::ExifReader::primaryTags(bytes.bytes);
         orientation_ = exif_ ? ExifOrientation::getOrientation(*exif_) : labelWithoutExif_;
-        decode();
+        // The bytes already read are decoded as they are; the file is read once.
+        decode(bytes.bytes);
     });
 }
 
@@ -56,26 +57,26 @@ void UprightPhotoReader::read(const device::MediaFile& file, const void* owner,
     read(file);
 }
 
-void UprightPhotoReader::decode() {
-    myLoader_ = std::make_unique<runtime::PictureLoader>();
-    myLoader_->addEventListener(runtime::PictureLoader::IO_ERROR, this, [this](runtime::Event& e) {
-        const std::string cause = e.dataAs<std::string>();
-        myLoader_.reset();
-        fail(cause);
-    });
-    myLoader_->addEventListener(runtime::PictureLoader::COMPLETE, this, [this](runtime::Event&) {
-        const raster::BitmapDataPtr decoded = myLoader_->bitmapData();
-        myLoader_.reset();
-        try {
-            photo_ = ExifOrientation::upright(*decoded, orientation_);
-        } catch (const std::exception& e) {
-            fail(e.what());
-            return;
-        }
-        decoded->dispose();
-        dispatchEvent(COMPLETE);
-    });
-    myLoader_->load(promise_.path);
+void UprightPhotoReader::decode(const std::string& bytes) {
+    // The file's own frame is the one before the turn: a quarter turn swaps
+    // the sides of the box it must fill.
+    const bool quarterTurn = orientation_ == ExifOrientation::ROTATED_LEFT ||
+                             orientation_ == ExifOrientation::ROTATED_RIGHT;
+    std::string error;
+    const raster::BitmapDataPtr decoded = runtime::PictureLoader::decode(
+        bytes, error, quarterTurn ? fitHeight_ : fitWidth_, quarterTurn ? fitWidth_ : fitHeight_);
+    if (!decoded) {
+        fail(error);
+        return;
+    }
+    try {
+        photo_ = ExifOrientation::upright(*decoded, orientation_);
+    } catch (const std::exception& e) {
+        fail(e.what());
+        return;
+    }
+    decoded->dispose();
+    dispatchEvent(COMPLETE);
 }
 
 void UprightPhotoReader::fail(const std::string& cause) {
@@ -85,5 +86,4 @@ void UprightPhotoReader::fail(const std::string& cause) {
 void UprightPhotoReader::close() {
     if (dataSource_) runtime::cancelFetch(dataSource_);
     dataSource_ = 0;
-    myLoader_.reset();
 }

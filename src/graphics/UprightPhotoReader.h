@@ -33,6 +33,13 @@ class UprightPhotoReader : public runtime::EventDispatcher {
                           std::function<void(const device::MediaFile&)> onFile,
                           std::function<void(const std::string&)> onCancel);
 
+    // The box the photo is fitted into once it is upright; the file is then
+    // decoded no larger than that needs (0 by 0: at its own size).
+    void setFitBox(int width, int height) {
+        fitWidth_ = width;
+        fitHeight_ = height;
+    }
+
     void read(const device::MediaFile& file);
     // read(), answered once to `onPhoto` or `onError` (with the cause); the
     // listeners go before either is called, and either may drop this reader.
@@ -46,7 +53,7 @@ class UprightPhotoReader : public runtime::EventDispatcher {
     const raster::BitmapDataPtr& photo() const { return photo_; }
 
   private:
-    void decode();
+    void decode(const std::string& bytes);
     void fail(const std::string& cause);
 
     std::string labelWithoutExif_;
@@ -54,6 +61,6 @@ class UprightPhotoReader : public runtime::EventDispatcher {
     runtime::FetchId dataSource_ = 0;
     std::optional<exif::ExifTags> exif_;
     std::string orientation_;
-    std::unique_ptr<runtime::PictureLoader> myLoader_;
     raster::BitmapDataPtr photo_;
+    int fitWidth_ = 0, fitHeight_ = 0;
 };

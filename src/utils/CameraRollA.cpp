@@ -1,5 +1,6 @@
 #include "utils/CameraRollA.h"
 
+#include "App.h"
 #include "graphics/ExifOrientation.h"
 #include "log.h"
 #include "runtime/Clock.h"
@@ -41,6 +42,8 @@ void CameraRollA::pick(device::MediaSource& source, const char* fileEvent, const
                        std::function<void()> drop, std::function<void()> start) {
     // A file with no EXIF block counts as upright.
     myLoader = std::make_unique<UprightPhotoReader>(ExifOrientation::NORMAL);
+    // The photo becomes the working photo, fitted into its box.
+    myLoader->setFitBox(App::maxW, App::maxH);
     if (!source.isSupported()) {
         drop();
         later(cancelEvent, "CameraRollA: this source is not supported here");

@@ -84,6 +84,23 @@ TEST(TextureAtlasTest, BrokenListsAreRefusedWithTheCause) {
     }
 }
 
+TEST(TextureAtlasTest, RegionsThatAreNotFiniteAreRefusedByName) {
+    const auto texture = Texture::fromBitmapData(raster::BitmapData(4, 4));
+    for (const char* value : {"nan", "inf", "-inf"}) {
+        SCOPED_TRACE(value);
+        const std::string xml = std::string(R"(<TextureAtlas imagePath="a.png">)") +
+                                R"(<SubTexture name="bad" x="0" y="0" width=")" + value +
+                                R"(" height="2"/></TextureAtlas>)";
+        try {
+            TextureAtlas atlas(texture, xml);
+            FAIL() << "accepted";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_STREQ(e.what(),
+                         "display::TextureAtlas::TextureAtlas region \"bad\" is not finite");
+        }
+    }
+}
+
 TEST_F(AssetsTest, LoadsQueuedFoldersWithProgressToOneAndTexturesByName) {
     savePng(textures() / "atlas.png", 64, 32, 0xFF00FF00);
     std::ofstream(textures() / "atlas.xml") << ATLAS_XML;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -108,4 +109,25 @@ TEST_F(LocalStoreTest, NamesCannotReachOutsideTheDataFolder) {
     store->data()["x"] = 1;
     ASSERT_TRUE(store->flush());
     EXPECT_TRUE(std::filesystem::exists(dir_ / "_._.._etc_evil.json"));
+}
+
+TEST_F(LocalStoreTest, TheFirstStoreOfARunSweepsTheFlushesACrashCutShort) {
+    namespace fs = std::filesystem;
+    fs::create_directories(dir_);
+    const auto oldFile = [this](const std::string& name) {
+        const fs::path path = dir_ / name;
+        std::ofstream(path) << "{}";
+        fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::minutes(5));
+        return path;
+    };
+    const fs::path stale = oldFile("quorvelfbapp.json.tmp-4242-3735928559");
+    const fs::path own[] = {oldFile("quorvelfbapp.json"), oldFile("notes.tmp"),
+                            oldFile("other.json.tmp-x-1")};
+    const fs::path young = dir_ / "quorvelfbapp.json.tmp-4343-1";
+    std::ofstream(young) << "{";
+
+    LocalStore::getLocal("quorvelfbapp");
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(young)) << "a flush under way in another instance";
+    for (const fs::path& p : own) EXPECT_TRUE(fs::exists(p)) << p;
 }

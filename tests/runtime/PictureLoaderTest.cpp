@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <cstdint>
 #include <filesystem>
 
 #include "runtime/ManualClock.h"
 #include "runtime/PictureLoader.h"
+#include "support/ChannelDistance.h"
 #include "support/PhotoFixtures.h"
 
 using runtime::Event;
@@ -83,8 +86,10 @@ TEST_F(PictureLoaderTest, BadFilesAreErrorsWithTheirCause) {
         {"truncated JPEG", jpeg.substr(0, jpeg.size() * 2 / 3), "PictureLoader: truncated"},
         {"truncated PNG", png.substr(0, png.size() / 2), "PictureLoader: cannot decode"},
         {"not a picture", "hello", "PictureLoader: not a picture"},
-        {"over 50 megapixels", pngHeaderClaiming(10000, 5001), "PictureLoader: picture too large"},
-        {"side too long", pngHeaderClaiming(40000, 10), "PictureLoader: picture too large"},
+        {"over 50 megapixels", pngHeaderClaiming(10000, 5001),
+         "PictureLoader: picture too large (10000x5001, more than 50 megapixels)"},
+        {"side too long", pngHeaderClaiming(40000, 10),
+         "PictureLoader: picture too large (40000x10, a side over 16384 pixels)"},
     };
     for (const auto& c : cases) {
         PictureLoader loader;
@@ -114,4 +119,85 @@ TEST_F(PictureLoaderTest, AcceptsExactlyFiftyMegapixelsInTheHeader) {
     PictureLoader loader;
     const Outcome outcome = load(loader, file("limit.png", pngHeaderClaiming(10000, 5000)));
     EXPECT_EQ(outcome.error.find("too large"), std::string::npos) << outcome.error;
+}
+
+namespace {
+
+// The JPEG with the width and height of its frame header replaced.
+std::string withFrameSize(std::string jpeg, int width, int height) {
+    for (std::size_t i = 2; i + 9 < jpeg.size(); ++i) {
+        const auto marker = std::uint8_t(jpeg[i + 1]);
+        if (std::uint8_t(jpeg[i]) == 0xFF && marker >= 0xC0 && marker <= 0xC2) {
+            jpeg[i + 5] = char(height >> 8);
+            jpeg[i + 6] = char(height & 0xFF);
+            jpeg[i + 7] = char(width >> 8);
+            jpeg[i + 8] = char(width & 0xFF);
+            return jpeg;
+        }
+    }
+    ADD_FAILURE() << "no frame header";
+    return jpeg;
+}
+
+}  // namespace
+
+TEST_F(PictureLoaderTest, DamagedJpegsAreCorruptPicturesNotGreyPhotos) {
+    const std::string jpeg = quadrantJpeg(640, 480);
+    // The second half of the scan replaced by noise, the end marker kept:
+    // Qt's reader would fill the rest with grey and call it a photo.
+    std::string garbled = jpeg;
+    std::uint32_t noise = 12345;
+    for (std::size_t i = jpeg.size() / 2; i + 2 < jpeg.size(); ++i) {
+        noise = noise * 1103515245u + 12345u;
+        garbled[i] = char((noise >> 16) & 0xFE);  // never 0xFF: no stray markers
+    }
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"second half garbage", garbled},
+        // A tiny file claiming 6000 by 5000 pixels: refused before the
+        // decoder would allocate 120 MB for it.
+        {"size patched to 6000x5000", withFrameSize(quadrantJpeg(32, 32), 6000, 5000)},
+    };
+    for (const auto& c : cases) {
+        PictureLoader loader;
+        const Outcome outcome = load(loader, file("damaged.jpg", c.bytes));
+        EXPECT_FALSE(outcome.complete) << c.name;
+        EXPECT_EQ(outcome.error.rfind("PictureLoader: corrupt picture", 0), 0u)
+            << c.name << ": " << outcome.error;
+    }
+}
+
+TEST_F(PictureLoaderTest, LargePicturesOpenAndAJpegDecodesAtTheScaleItsFitNeeds) {
+    const struct {
+        const char* name;
+        int width, height, fitW, fitH;
+        int wantW, wantH;
+    } jpegs[] = {
+        {"no box: own size", 800, 600, 0, 0, 800, 600},
+        {"an eighth still covers the fit", 8000, 6000, 960, 960, 1000, 750},
+        {"an eighth too small, a quarter", 4000, 3000, 960, 960, 1000, 750},
+        {"a half", 2000, 1500, 960, 960, 1000, 750},
+        {"small photo: own size", 1200, 900, 960, 960, 1200, 900},
+    };
+    for (const auto& c : jpegs) {
+        std::string error;
+        const auto bitmap =
+            PictureLoader::decode(quadrantJpeg(c.width, c.height), error, c.fitW, c.fitH);
+        ASSERT_TRUE(bitmap) << c.name << ": " << error;
+        EXPECT_EQ(bitmap->width(), c.wantW) << c.name;
+        EXPECT_EQ(bitmap->height(), c.wantH) << c.name;
+        EXPECT_LE(channelDistance(bitmap->getPixel32(2, bitmap->height() - 3), BOTTOM_LEFT), 8)
+            << c.name;
+    }
+
+    // A 49-megapixel PNG is within what the decoder may allocate.
+    QImage png(7000, 7000, QImage::Format_RGB32);
+    png.fill(0xFF336699);
+    std::string error;
+    const auto bitmap = PictureLoader::decode(encode(png, "PNG"), error);
+    ASSERT_TRUE(bitmap) << error;
+    EXPECT_EQ(bitmap->width(), 7000);
+    EXPECT_EQ(bitmap->getPixel32(6999, 6999), 0xFF336699u);
 }

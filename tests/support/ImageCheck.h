@@ -8,17 +8,9 @@
 #include <string>
 
 #include "raster/BitmapData.h"
+#include "support/ChannelDistance.h"
 
 namespace testing_support {
-
-// Largest difference of the four channels, in levels of 255.
-inline int channelDistance(std::uint32_t a, std::uint32_t b) {
-    int worst = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        worst = std::max(worst, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
-    }
-    return worst;
-}
 
 // Four distinct quadrants (red, green / blue, white), so a flip or a mirror
 // shows.

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
+#include "App.h"
 #include "device/PicturesAlbums.h"
 #include "ext/CameraRollExt.h"
+#include "graphics/ImgManip.h"
+#include "support/ChannelDistance.h"
 #include "support/IntakeFixture.h"
 #include "utils/CameraRollA.h"
 
@@ -53,6 +58,26 @@ TEST_F(CameraRollATest, ARollPictureArrivesUprightByItsExifOrientation) {
         EXPECT_EQ(roll_.getPhoto()->width(), c.width) << c.name;
         EXPECT_EQ(roll_.getPhoto()->height(), c.height) << c.name;
     }
+}
+
+TEST_F(CameraRollATest, ALargePhotoArrivesDecodedNoLargerThanItsFitNeeds) {
+    // An 8000 by 6000 camera photo lying on its side: decoded at an eighth,
+    // turned upright, and still larger than the 720 by 960 it is fitted to.
+    const std::string big = withApp1(quadrantJpeg(8000, 6000), exifBlock(6));
+    roll_.getImg(CameraRollA::TYPE_ROLL);
+    devices_.roll->choose(photoFile("big.jpg", big));
+    clock_->flush();
+    ASSERT_EQ(events_, Events{CameraRollA::EVENT_IMAGELOADED});
+    const raster::BitmapDataPtr photo = roll_.getPhoto();
+    ASSERT_TRUE(photo);
+    EXPECT_EQ(photo->width(), 750);
+    EXPECT_EQ(photo->height(), 1000);
+    // Upright: the file's top left is now the top right.
+    EXPECT_LE(channelDistance(photo->getPixel32(740, 10), TOP_LEFT), 8);
+    EXPECT_LE(channelDistance(photo->getPixel32(10, 990), BOTTOM_RIGHT), 8);
+    const raster::BitmapDataPtr fitted = ImgManip::fit(*photo, App::maxW, App::maxH);
+    EXPECT_EQ(fitted->width(), 720);
+    EXPECT_EQ(fitted->height(), 960);
 }
 
 TEST_F(CameraRollATest, EveryWayOutOfThePickIsItsCancel) {
@@ -125,6 +150,31 @@ class CameraRollASaveTest : public CameraRollATest {
     device::Albums::Factory::Scope albums_{
         [this] { return std::make_unique<device::PicturesAlbums>(dir_ / "Quorvel"); }};
 };
+
+TEST_F(CameraRollASaveTest, ASaveSweepsThePartsOfSavesACrashCutShort) {
+    namespace fs = std::filesystem;
+    const fs::path folder = dir_ / "Quorvel";
+    fs::create_directories(folder);
+    const auto age = [](const fs::path& path, std::chrono::seconds by) {
+        fs::last_write_time(path, fs::file_time_type::clock::now() - by);
+    };
+    // What a killed save left (two minutes old), one of a save running in
+    // another instance right now, and the user's own files.
+    const fs::path stale = folder / ".quorvel-4242-00000000deadbeef.part";
+    const fs::path running = folder / ".quorvel-4343-00000000cafef00d.part";
+    const fs::path own[] = {folder / "holiday.png", folder / ".quorvel-notes.part"};
+    for (const fs::path& p : {stale, running, own[0], own[1]}) writeFile(p, "x");
+    age(stale, std::chrono::seconds(120));
+    age(own[0], std::chrono::seconds(120));
+    age(own[1], std::chrono::seconds(120));
+
+    roll_.saveImg(raster::BitmapData(6, 4, false, 0xFF336699));
+    clock_->flush();
+    ASSERT_EQ(events_, Events{CameraRollA::EVENT_SAVEDTOROLL});
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(running));
+    for (const fs::path& p : own) EXPECT_TRUE(fs::exists(p)) << p;
+}
 
 TEST_F(CameraRollASaveTest, TwoSavesWriteTwoPicturesAndSendSavedToRollTwice) {
     raster::BitmapData picture(6, 4, false, 0xFF336699);
