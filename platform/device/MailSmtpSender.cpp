@@ -23,9 +23,10 @@ struct SmtpJob {
     std::size_t sent = 0;
     MailSmtpSender::Options options;
     std::shared_ptr<std::atomic<bool>> aborted;
-    // The server's answers as they come in, and the last whole one.
+    // The server's answers as they come in, and the last refusal among them
+    // (a QUIT after it must not hide it).
     std::string incoming;
-    std::string lastReply;
+    std::string lastRefusal;
 };
 
 struct CurlDeleter {
@@ -67,8 +68,9 @@ int watchReplies(CURL*, curl_infotype type, char* data, std::size_t size, void* 
         std::string line = job.incoming.substr(0, end);
         job.incoming.erase(0, end + 1);
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        // "250-..." continues a reply, "250 ..." ends it.
-        if (line.size() >= 3 && (line.size() == 3 || line[3] == ' ')) job.lastReply = line;
+        // "550-..." continues a reply, "550 ..." ends it.
+        const bool last = line.size() >= 3 && (line.size() == 3 || line[3] == ' ');
+        if (last && (line[0] == '4' || line[0] == '5')) job.lastRefusal = line;
     }
     return 0;
 }
@@ -139,11 +141,9 @@ MailSmtpSender::Outcome run(SmtpJob& job) {
     }
     outcome.loginRefused = code == CURLE_LOGIN_DENIED;
     outcome.error = errorText[0] ? printable(errorText) : curl_easy_strerror(code);
-    // The server's own reason, when its last answer was a refusal.
-    const std::string reply = printable(job.lastReply);
-    if (!reply.empty() && (reply[0] == '4' || reply[0] == '5')) {
-        outcome.error += " (" + reply + ")";
-    }
+    // The server's own reason, when it refused something.
+    const std::string reply = printable(job.lastRefusal);
+    if (!reply.empty()) outcome.error += " (" + reply + ")";
     return outcome;
 }
 
