@@ -5,8 +5,9 @@
 #include <QDateTime>
 #include <QRandomGenerator>
 #include <QWindow>
-#include <map>
+#include <optional>
 
+#include "device/SecretStore.h"
 #include "device/SocialSharing.h"
 #include "runtime/AtomicFile.h"
 #include "runtime/Clock.h"
@@ -16,24 +17,6 @@
 namespace device {
 
 namespace {
-
-// Passwords typed in this run, by account: memory only.
-std::map<std::string, std::string>& passwords() {
-    static std::map<std::string, std::string> kept;
-    return kept;
-}
-
-std::string knownPassword(const MailAccount& account) {
-    const auto it = passwords().find(account.secretKey());
-    return it == passwords().end() ? std::string() : it->second;
-}
-
-void forgetPassword(const MailAccount& account) {
-    if (auto it = passwords().find(account.secretKey()); it != passwords().end()) {
-        std::fill(it->second.begin(), it->second.end(), '\0');
-        passwords().erase(it);
-    }
-}
 
 // The window the sheet stands over: the app's host window when there is one.
 QWindow* appWindow() {
@@ -60,7 +43,7 @@ std::unique_ptr<MailComposerBackend> MailComposerBackend::create() {
 MailComposer::MailComposer() : MailComposer(Options{}) {}
 
 MailComposer::MailComposer(Options options)
-    : options_(std::move(options)), sender_(options_.smtp) {}
+    : options_(std::move(options)), sender_(options_.smtp), secrets_(SecretStore::getInstance()) {}
 
 MailComposer::~MailComposer() {
     sender_.abort();
@@ -109,7 +92,7 @@ void MailComposer::show(const std::string& subject, const std::string& recipient
     sheet_->setMessage(subject, recipients, body);
     sheet_->setAttachment(ATTACHMENT_NAME, qint64(attachment_.size()), attachment.image());
     sheet_->setAccount(account, !account.isComplete());
-    sheet_->setPasswordNeeded(knownPassword(account).empty());
+    lookUpPassword(account);
     sheet_->onSend = [this] { send(); };
     sheet_->onSave = [this] { save(); };
     sheet_->onCancel = [this] { cancel(); };
@@ -123,7 +106,25 @@ void MailComposer::show(const std::string& subject, const std::string& recipient
 }
 
 void MailComposer::accountEdited() {
-    if (sheet_) sheet_->setPasswordNeeded(knownPassword(sheet_->account()).empty());
+    if (sheet_) lookUpPassword(sheet_->account());
+}
+
+void MailComposer::lookUpPassword(const MailAccount& account) {
+    forgetPassword();
+    sheet_->setPasswordNeeded(true);
+    // Only the answer for the account shown last counts.
+    const std::uint64_t lookUp = ++lookUp_;
+    const auto alive = aliveToken();
+    secrets_->read(account.secretKey(), [this, alive, lookUp](std::optional<std::string> secret) {
+        if (!*alive || lookUp != lookUp_ || !sheet_ || !secret || secret->empty()) return;
+        password_ = std::move(*secret);
+        sheet_->setPasswordNeeded(false);
+    });
+}
+
+void MailComposer::forgetPassword() {
+    std::fill(password_.begin(), password_.end(), '\0');
+    password_.clear();
 }
 
 MailMessage MailComposer::composed() const {
@@ -145,22 +146,22 @@ void MailComposer::send() {
     if (!account.save()) {
         sheet_->setStatus("The account could not be kept; it will be asked again.");
     }
-    std::string password = knownPassword(account);
-    if (password.empty() && !account.user.empty()) {
-        password = sheet_->password();
-        passwords()[account.secretKey()] = password;
+    if (sheet_->passwordNeeded() && !account.user.empty()) {
+        password_ = sheet_->password();
+        // Kept by the secret store: in the system's store where one answers,
+        // else in memory for the run; never in the account's store.
+        secrets_->write(account.secretKey(), password_);
     }
     sheet_->setSending(true);
-    sender_.send(account, password, composed(),
+    sender_.send(account, account.user.empty() ? std::string() : password_, composed(),
                  [this](const MailSmtpSender::Outcome& outcome) { sent(outcome); });
-    std::fill(password.begin(), password.end(), '\0');
 }
 
 void MailComposer::sent(const MailSmtpSender::Outcome& outcome) {
     if (!sheet_) return;
     if (outcome.sent) return finish(SocialSharing::MAIL_SENT);
     // A refused password is not kept: the next sheet asks again.
-    if (outcome.loginRefused) forgetPassword(sheet_->account());
+    if (outcome.loginRefused) secrets_->remove(sheet_->account().secretKey());
     finish(SocialSharing::MAIL_FAILED, outcome.error);
 }
 
@@ -191,6 +192,8 @@ void MailComposer::finish(const char* type, const std::string& error) {
         sheet_ = nullptr;
     }
     attachment_.clear();
+    forgetPassword();
+    ++lookUp_;
     if (error.empty()) {
         dispatchEvent(type);
     } else {

@@ -2,7 +2,9 @@
 
 #include <QImage>
 #include <QPointer>
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "device/MailAccount.h"
@@ -10,6 +12,7 @@
 #include "device/MailComposerSheet.h"
 #include "device/MailMessage.h"
 #include "device/MailSmtpSender.h"
+#include "device/SecretStore.h"
 
 namespace device {
 
@@ -19,8 +22,9 @@ namespace device {
 // reason) when the sheet goes.
 //
 // The account is asked in the sheet the first time and kept in the local
-// store "mailaccount"; the password is kept for the run in memory and never
-// written to a file, a log line or an error text.
+// store "mailaccount"; the password goes to the secret store (the system's,
+// or memory for the run where none answers) and never to a file, a log line
+// or an error text.
 class MailComposer : public MailComposerBackend {
   public:
     struct Options {
@@ -52,6 +56,10 @@ class MailComposer : public MailComposerBackend {
     void cancel();
     void sent(const MailSmtpSender::Outcome& outcome);
     void accountEdited();
+    // Asks the secret store for the account's password; the sheet asks the
+    // user until the store has answered with one.
+    void lookUpPassword(const MailAccount& account);
+    void forgetPassword();
     // Closes the sheet and then, as the very last step, sends `type`: a
     // listener may destroy this composer in its handler.
     void finish(const char* type, const std::string& error = {});
@@ -60,6 +68,10 @@ class MailComposer : public MailComposerBackend {
     Options options_;
     MailSmtpSender sender_;
     QPointer<MailComposerSheet> sheet_;
+    std::shared_ptr<SecretStore> secrets_;
+    std::uint64_t lookUp_ = 0;
+    // The password of the shown account while the sheet is up.
+    std::string password_;
     bool isHtml_ = false;
     std::string attachment_;
 };

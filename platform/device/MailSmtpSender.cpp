@@ -22,7 +22,7 @@ struct SmtpJob {
     std::string payload;
     std::size_t sent = 0;
     MailSmtpSender::Options options;
-    std::shared_ptr<std::atomic<bool>> aborted;
+    std::shared_ptr<MailSmtpSender::Stop> stop;
     // The server's answers as they come in, and the last refusal among them
     // (a QUIT after it must not hide it).
     std::string incoming;
@@ -76,7 +76,7 @@ int watchReplies(CURL*, curl_infotype type, char* data, std::size_t size, void* 
 }
 
 int checkAbort(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<SmtpJob*>(user)->aborted->load() ? 1 : 0;
+    return static_cast<SmtpJob*>(user)->stop->requested.load() ? 1 : 0;
 }
 
 MailSmtpSender::Outcome run(SmtpJob& job) {
@@ -164,9 +164,13 @@ MailSmtpSender::~MailSmtpSender() {
 }
 
 void MailSmtpSender::abort() {
-    if (aborted_) aborted_->store(true);
-    if (thread_.joinable()) thread_.join();
-    aborted_.reset();
+    if (stop_) {
+        std::lock_guard lock(stop_->mutex);
+        stop_->stopped = true;
+        stop_->requested = true;
+    }
+    if (thread_.joinable()) thread_.detach();
+    stop_.reset();
     done_ = nullptr;
     busy_ = false;
 }
@@ -193,7 +197,7 @@ void MailSmtpSender::send(const MailAccount& account, const std::string& passwor
     job->to = message.to;
     job->payload = message.toMime();
     job->options = options_;
-    job->aborted = aborted_ = std::make_shared<std::atomic<bool>>(false);
+    job->stop = stop_ = std::make_shared<Stop>();
     done_ = std::move(done);
     busy_ = true;
     QObject* receiver = receiver_.get();
@@ -202,9 +206,12 @@ void MailSmtpSender::send(const MailAccount& account, const std::string& passwor
         const Outcome outcome = run(*job);
         // Wipe this copy of the password as soon as it is done with.
         std::fill(job->password.begin(), job->password.end(), '\0');
-        if (job->aborted->load()) return;
-        // Queued to the receiver, which lives on the sender's thread; once
-        // the sender is gone the receiver is too and the call is dropped.
+        // Queued to the receiver, which lives on the sender's thread. The
+        // lock keeps the sender from stopping, and so from going, while the
+        // call is queued; a call queued before it went is dropped with the
+        // receiver.
+        std::lock_guard lock(job->stop->mutex);
+        if (job->stop->stopped) return;
         QMetaObject::invokeMethod(
             receiver, [this, outcome, generation] { finish(generation, outcome); },
             Qt::QueuedConnection);
@@ -214,8 +221,9 @@ void MailSmtpSender::send(const MailAccount& account, const std::string& passwor
 void MailSmtpSender::finish(std::uint64_t generation, const Outcome& outcome) {
     // The answer of a send that was aborted after it had answered.
     if (generation != generation_ || !busy_) return;
+    // The thread has handed its outcome over and is ending.
     if (thread_.joinable()) thread_.join();
-    aborted_.reset();
+    stop_.reset();
     busy_ = false;
     Done done = std::move(done_);
     done_ = nullptr;

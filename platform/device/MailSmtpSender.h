@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -39,8 +40,7 @@ class MailSmtpSender {
 
     MailSmtpSender();
     explicit MailSmtpSender(Options options);
-    // Stops a send in progress and waits for its thread; `done` is then
-    // never called.
+    // Stops a send in progress; `done` is then never called.
     ~MailSmtpSender();
     MailSmtpSender(const MailSmtpSender&) = delete;
     MailSmtpSender& operator=(const MailSmtpSender&) = delete;
@@ -50,10 +50,23 @@ class MailSmtpSender {
     void send(const MailAccount& account, const std::string& password, const MailMessage& message,
               Done done);
     bool isBusy() const { return busy_; }
-    // Stops the send in progress; its `done` is not called.
+    // Stops the send in progress; its `done` is not called. Returns at once:
+    // the thread winds down by itself (libcurl looks at the stop at least
+    // once a second) and touches nothing of this object after.
     void abort();
 
     const Options& options() const { return options_; }
+
+  private:
+  public:
+    // Shared by a send's thread and the sender: the stop, and a lock under
+    // which the thread hands its outcome over, so that a stopped sender is
+    // never called.
+    struct Stop {
+        std::mutex mutex;
+        bool stopped = false;
+        std::atomic<bool> requested{false};
+    };
 
   private:
     void finish(std::uint64_t generation, const Outcome& outcome);
@@ -62,7 +75,7 @@ class MailSmtpSender {
     Options options_;
     std::unique_ptr<QObject> receiver_;
     std::thread thread_;
-    std::shared_ptr<std::atomic<bool>> aborted_;
+    std::shared_ptr<Stop> stop_;
     Done done_;
     bool busy_ = false;
     std::uint64_t generation_ = 0;
