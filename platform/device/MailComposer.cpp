@@ -43,7 +43,7 @@ std::unique_ptr<MailComposerBackend> MailComposerBackend::create() {
 MailComposer::MailComposer() : MailComposer(Options{}) {}
 
 MailComposer::MailComposer(Options options)
-    : options_(std::move(options)), sender_(options_.smtp), secrets_(SecretStore::getInstance()) {}
+    : options_(std::move(options)), sender_(options_.smtp) {}
 
 MailComposer::~MailComposer() {
     sender_.abort();
@@ -85,6 +85,8 @@ void MailComposer::show(const std::string& subject, const std::string& recipient
         return answerLater(SocialSharing::MAIL_FAILED, "MailComposer::show: no picture to attach");
     }
     isHtml_ = isHtml;
+    // Asked for only now: the store is not needed until a sheet is shown.
+    if (!secrets_) secrets_ = SecretStore::getInstance();
 
     const MailAccount account = MailAccount::load();
     sheet_ = new MailComposerSheet;
