@@ -20,6 +20,9 @@ namespace device {
 namespace {
 
 constexpr int THUMBNAIL_SIDE = 96;
+constexpr int MINIMUM_WIDTH = 420;
+constexpr int TLS_PORT = 465;
+constexpr int STARTTLS_PORT = 587;
 
 QString qtext(const std::string& text) {
     return QString::fromStdString(text);
@@ -34,6 +37,7 @@ std::string text(const QLineEdit* field) {
 MailComposerSheet::MailComposerSheet(QWidget* parent) : QDialog(parent) {
     setWindowTitle(tr("New message"));
     setWindowModality(Qt::WindowModal);
+    setMinimumWidth(MINIMUM_WIDTH);
 
     to_ = new QLineEdit(this);
     to_->setObjectName("to");
@@ -144,6 +148,11 @@ MailComposerSheet::MailComposerSheet(QWidget* parent) : QDialog(parent) {
         update();
     });
     connect(security_, &QComboBox::currentIndexChanged, this, [this] {
+        // The usual port of each kind, unless another one was typed.
+        const bool startTls = account().security == MailAccount::Security::StartTls;
+        if (port_->value() == (startTls ? TLS_PORT : STARTTLS_PORT)) {
+            port_->setValue(startTls ? STARTTLS_PORT : TLS_PORT);
+        }
         if (onAccountEdited) onAccountEdited();
         update();
     });
@@ -176,8 +185,9 @@ void MailComposerSheet::setAttachment(const std::string& name, qint64 bytes,
 
 void MailComposerSheet::setAccount(const MailAccount& account, bool ask) {
     server_->setText(qtext(account.server));
-    port_->setValue(account.port);
+    // The kind first: choosing it may put in its usual port.
     security_->setCurrentIndex(security_->findData(int(account.security)));
+    port_->setValue(account.port);
     user_->setText(qtext(account.user));
     sender_->setText(qtext(account.sender));
     accountToggle_->setVisible(!ask);

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QWindow>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,6 +19,7 @@
 #include "mail/MailReader.h"
 #include "mail/SmtpTestServer.h"
 #include "runtime/Console.h"
+#include "runtime/HostWindow.h"
 #include "support/FakeSecretStore.h"
 #include "support/TempDataFolder.h"
 
@@ -169,7 +171,6 @@ TEST_F(MailComposerTest, TheDesktopServiceOffersTheComposer) {
 
 TEST_F(MailComposerTest, TheSheetShowsTheCallsTextsAndThePicture) {
     MailComposerSheet& sheet = show();
-    EXPECT_TRUE(sheet.isModal() || sheet.windowModality() != Qt::NonModal);
     auto* to = field<QLineEdit>(sheet, "to");
     EXPECT_TRUE(to->text().isEmpty()) << "the prompt is no address";
     EXPECT_EQ(to->placeholderText().toStdString(), PROMPT);
@@ -182,6 +183,37 @@ TEST_F(MailComposerTest, TheSheetShowsTheCallsTextsAndThePicture) {
     // The first time the account is asked.
     EXPECT_TRUE(field<QGroupBox>(sheet, "account")->isVisibleTo(&sheet));
     EXPECT_FALSE(field<QPushButton>(sheet, "send")->isEnabled());
+}
+
+TEST_F(MailComposerTest, TheSheetStandsOverTheAppsWindow) {
+    runtime::HostWindow host(320, 480);
+    MailComposerSheet& sheet = show();
+    ASSERT_NE(sheet.windowHandle(), nullptr);
+    EXPECT_EQ(sheet.windowHandle()->transientParent(), &host);
+    EXPECT_EQ(sheet.windowModality(), Qt::WindowModal);
+    click(sheet, "cancel");
+    outcome();
+}
+
+TEST_F(MailComposerTest, TheKindOfSecurityBringsItsUsualPortOnly) {
+    MailComposerSheet& sheet = show();
+    auto* port = field<QSpinBox>(sheet, "port");
+    auto* security = field<QComboBox>(sheet, "security");
+    EXPECT_EQ(port->value(), 465);
+    security->setCurrentIndex(1);
+    EXPECT_EQ(port->value(), 587);
+    port->setValue(2525);
+    security->setCurrentIndex(0);
+    EXPECT_EQ(port->value(), 2525);
+    // A kept account comes back as it was kept.
+    device::MailAccount kept;
+    kept.security = device::MailAccount::Security::StartTls;
+    kept.port = 465;
+    sheet.setAccount(kept, false);
+    EXPECT_EQ(port->value(), 465);
+    EXPECT_EQ(sheet.account().security, device::MailAccount::Security::StartTls);
+    click(sheet, "cancel");
+    outcome();
 }
 
 struct AddressTyped {

@@ -81,12 +81,20 @@ TEST_F(MailSmtpSenderTest, SendsOverTlsWithALogin) {
     EXPECT_EQ(read.attachments[0].bytes, m.attachmentBytes);
 }
 
-TEST_F(MailSmtpSenderTest, SendsAfterStartTlsWithoutALogin) {
+TEST_F(MailSmtpSenderTest, SendsAfterStartTlsWithoutALoginAndAnyLetters) {
     SmtpTestServer server(
         {SmtpTestServer::Tls::StartTls, SmtpTestServer::Behaviour::Normal, "", "", {}});
-    const auto outcome = send(account(server, SmtpTestServer::Tls::StartTls, false), "", message());
+    MailMessage m = message();
+    m.subject =
+        "Gr\xC3\xBC\xC3\x9F"
+        "e \xE2\x80\x94 \xF0\x9F\x98\x80 Hilarious pic";
+    const auto outcome = send(account(server, SmtpTestServer::Tls::StartTls, false), "", m);
     ASSERT_TRUE(outcome.sent) << outcome.error;
     ASSERT_EQ(server.messages().size(), 1u);
+    if (mailReaderAvailable()) {
+        const ReadMail read = readMail(server.messages()[0].data);
+        EXPECT_EQ(read.subject, m.subject) << "a subject that is not ASCII arrives whole";
+    }
     // Nothing but EHLO and STARTTLS before the connection was encrypted.
     const auto commands = server.commands();
     ASSERT_GE(commands.size(), 2u);
