@@ -81,13 +81,17 @@ int checkAbort(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 MailSmtpSender::Outcome run(SmtpJob& job) {
     MailSmtpSender::Outcome outcome;
+    // Everything the handle points at outlives it: closing it may still
+    // speak to the server and write an error.
+    char errorText[CURL_ERROR_SIZE] = {};
+    const std::string from = "<" + job.from + ">";
+    std::unique_ptr<curl_slist, ListDeleter> recipients;
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!curl) {
         outcome.error = "MailSmtpSender: cannot start libcurl";
         return outcome;
     }
     CURL* c = curl.get();
-    std::unique_ptr<curl_slist, ListDeleter> recipients;
     for (const auto& address : job.to) {
         curl_slist* grown = curl_slist_append(recipients.get(), ("<" + address + ">").c_str());
         if (!grown) {
@@ -97,7 +101,6 @@ MailSmtpSender::Outcome run(SmtpJob& job) {
         recipients.release();
         recipients.reset(grown);
     }
-    char errorText[CURL_ERROR_SIZE] = {};
     const long timeout = std::max(1L, job.options.timeoutSeconds);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(c, CURLOPT_URL, job.url.c_str());
@@ -105,6 +108,7 @@ MailSmtpSender::Outcome run(SmtpJob& job) {
     // Encryption is never optional: STARTTLS must succeed or the send stops
     // before the login.
     curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+    curl_easy_setopt(c, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!job.options.caFile.empty())
@@ -113,7 +117,6 @@ MailSmtpSender::Outcome run(SmtpJob& job) {
         curl_easy_setopt(c, CURLOPT_USERNAME, job.user.c_str());
         curl_easy_setopt(c, CURLOPT_PASSWORD, job.password.c_str());
     }
-    const std::string from = "<" + job.from + ">";
     curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.c_str());
     curl_easy_setopt(c, CURLOPT_MAIL_RCPT, recipients.get());
     curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
