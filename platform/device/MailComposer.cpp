@@ -36,10 +36,6 @@ std::string encodePng(const QImage& image) {
 
 }  // namespace
 
-std::unique_ptr<MailComposerBackend> MailComposerBackend::create() {
-    return Factory::make([] { return std::make_unique<MailComposer>(); });
-}
-
 MailComposer::MailComposer() : MailComposer(Options{}) {}
 
 MailComposer::MailComposer(Options options)
