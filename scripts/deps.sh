@@ -14,6 +14,7 @@ PACKAGES=(
   xdotool x11-apps imagemagick
   qt6-networkauth-dev qt6-httpserver-dev qtkeychain-qt6-dev
   libcurl4-openssl-dev libturbojpeg0-dev
+  libssl-dev python3
 )
 
 # One query for all of them: a launch on a machine that has everything costs

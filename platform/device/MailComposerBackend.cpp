@@ -1,10 +1,12 @@
 #include "device/MailComposerBackend.h"
 
+#include "device/MailComposer.h"
+
 namespace device {
 
-// No mail composer on the desktop yet.
+// The compose sheet that sends over SMTP.
 std::unique_ptr<MailComposerBackend> MailComposerBackend::create() {
-    return Factory::make([] { return std::unique_ptr<MailComposerBackend>(); });
+    return Factory::make([] { return std::make_unique<MailComposer>(); });
 }
 
 }  // namespace device

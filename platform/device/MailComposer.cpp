@@ -1,0 +1,202 @@
+#include "device/MailComposer.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDateTime>
+#include <QRandomGenerator>
+#include <QWindow>
+#include <optional>
+
+#include "device/SecretStore.h"
+#include "device/SocialSharing.h"
+#include "runtime/AtomicFile.h"
+#include "runtime/Clock.h"
+#include "runtime/DataFolder.h"
+#include "runtime/HostWindow.h"
+
+namespace device {
+
+namespace {
+
+// The window the sheet stands over: the app's host window when there is one.
+QWindow* appWindow() {
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (dynamic_cast<runtime::HostWindow*>(window)) return window;
+    }
+    return QGuiApplication::focusWindow();
+}
+
+std::string encodePng(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (image.isNull() || !image.save(&buffer, "PNG")) return {};
+    return bytes.toStdString();
+}
+
+}  // namespace
+
+MailComposer::MailComposer() : MailComposer(Options{}) {}
+
+MailComposer::MailComposer(Options options)
+    : options_(std::move(options)), sender_(options_.smtp) {}
+
+MailComposer::~MailComposer() {
+    sender_.abort();
+    if (sheet_) {
+        sheet_->onCancel = nullptr;
+        delete sheet_.data();
+    }
+}
+
+bool MailComposer::isSupported() const {
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+std::filesystem::path MailComposer::draftsFolder() const {
+    return options_.drafts.empty() ? runtime::DataFolder::path() / "Drafts" : options_.drafts;
+}
+
+void MailComposer::answerLater(const char* type, const std::string& error) {
+    const auto alive = aliveToken();
+    runtime::callLater([this, alive, type, error] {
+        if (*alive) dispatchEvent(type, error);
+    });
+}
+
+void MailComposer::show(const std::string& subject, const std::string& recipients,
+                        const std::string& body, bool isHtml,
+                        const raster::BitmapData& attachment) {
+    if (!isSupported()) {
+        return answerLater(SocialSharing::MAIL_FAILED, "MailComposer::show: no window to show in");
+    }
+    if (sheet_) {
+        sheet_->raise();
+        return answerLater(SocialSharing::MAIL_FAILED,
+                           "MailComposer::show: a message is being written already");
+    }
+    // The picture as it is now: the caller may free it when this returns.
+    attachment_ = encodePng(attachment.image());
+    if (attachment_.empty()) {
+        return answerLater(SocialSharing::MAIL_FAILED, "MailComposer::show: no picture to attach");
+    }
+    isHtml_ = isHtml;
+    // Asked for only now: the store is not needed until a sheet is shown.
+    if (!secrets_) secrets_ = SecretStore::getInstance();
+
+    const MailAccount account = MailAccount::load();
+    sheet_ = new MailComposerSheet;
+    sheet_->setAttribute(Qt::WA_DeleteOnClose);
+    sheet_->setMessage(subject, recipients, body);
+    sheet_->setAttachment(ATTACHMENT_NAME, qint64(attachment_.size()), attachment.image());
+    sheet_->setAccount(account, !account.isComplete());
+    lookUpPassword(account);
+    sheet_->onSend = [this] { send(); };
+    sheet_->onSave = [this] { save(); };
+    sheet_->onCancel = [this] { cancel(); };
+    sheet_->onAccountEdited = [this] { accountEdited(); };
+    if (QWindow* window = appWindow()) {
+        sheet_->winId();
+        sheet_->windowHandle()->setTransientParent(window);
+    }
+    // open(), not exec(): the sheet is window-modal and the loop runs on.
+    sheet_->open();
+}
+
+void MailComposer::accountEdited() {
+    if (sheet_) lookUpPassword(sheet_->account());
+}
+
+void MailComposer::lookUpPassword(const MailAccount& account) {
+    forgetPassword();
+    sheet_->setPasswordNeeded(true);
+    // Only the answer for the account shown last counts.
+    const std::uint64_t lookUp = ++lookUp_;
+    const auto alive = aliveToken();
+    secrets_->read(account.secretKey(), [this, alive, lookUp](std::optional<std::string> secret) {
+        if (!*alive || lookUp != lookUp_ || !sheet_ || !secret || secret->empty()) return;
+        password_ = std::move(*secret);
+        sheet_->setPasswordNeeded(false);
+    });
+}
+
+void MailComposer::forgetPassword() {
+    std::fill(password_.begin(), password_.end(), '\0');
+    password_.clear();
+}
+
+MailMessage MailComposer::composed() const {
+    MailMessage message;
+    message.from = sheet_->account().sender;
+    message.to = sheet_->recipients();
+    message.subject = sheet_->subject();
+    message.body = sheet_->body();
+    message.isHtml = isHtml_;
+    message.attachmentName = ATTACHMENT_NAME;
+    message.attachmentBytes = attachment_;
+    message.messageId = MailMessage::newMessageId(message.from);
+    return message;
+}
+
+void MailComposer::send() {
+    if (!sheet_ || !sheet_->canSend() || sender_.isBusy()) return;
+    const MailAccount account = sheet_->account();
+    if (!account.save()) {
+        sheet_->setStatus("The account could not be kept; it will be asked again.");
+    }
+    if (sheet_->passwordNeeded() && !account.user.empty()) {
+        password_ = sheet_->password();
+        // Kept by the secret store: in the system's store where one answers,
+        // else in memory for the run; never in the account's store.
+        secrets_->write(account.secretKey(), password_);
+    }
+    sheet_->setSending(true);
+    sender_.send(account, account.user.empty() ? std::string() : password_, composed(),
+                 [this](const MailSmtpSender::Outcome& outcome) { sent(outcome); });
+}
+
+void MailComposer::sent(const MailSmtpSender::Outcome& outcome) {
+    if (!sheet_) return;
+    if (outcome.sent) return finish(SocialSharing::MAIL_SENT);
+    // A refused password is not kept: the next sheet asks again.
+    if (outcome.loginRefused) secrets_->remove(sheet_->account().secretKey());
+    finish(SocialSharing::MAIL_FAILED, outcome.error);
+}
+
+void MailComposer::save() {
+    if (!sheet_) return;
+    const MailMessage message = composed();
+    const QString stamp = QDateTime::currentDateTimeUtc().toString("yyyyMMdd-HHmmss");
+    const QString unique = QString::number(QRandomGenerator::global()->generate64(), 16);
+    const std::filesystem::path path =
+        draftsFolder() / (stamp + "-" + unique + ".eml").toStdString();
+    std::string error;
+    if (!runtime::writeFileAtomically(path, message.toMime(true), &error)) {
+        return finish(SocialSharing::MAIL_FAILED, "MailComposer: cannot save the draft: " + error);
+    }
+    finish(SocialSharing::MAIL_SAVED);
+}
+
+void MailComposer::cancel() {
+    sender_.abort();
+    finish(SocialSharing::MAIL_CANCELLED);
+}
+
+void MailComposer::finish(const char* type, const std::string& error) {
+    if (sheet_) {
+        sheet_->onCancel = nullptr;
+        sheet_->hide();
+        sheet_->deleteLater();
+        sheet_ = nullptr;
+    }
+    attachment_.clear();
+    forgetPassword();
+    ++lookUp_;
+    if (error.empty()) {
+        dispatchEvent(type);
+    } else {
+        dispatchEvent(type, error);
+    }
+}
+
+}  // namespace device

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <cstdlib>
+#include <functional>
+
+#include "raster/BitmapData.h"
+
+namespace testing_support {
+
+// A widget application for the suite (the offscreen platform when there is
+// no display) and a way to let its event loop run until something happens.
+class MailFixture : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        if (QCoreApplication::instance()) return;
+        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
+        static int argc = 1;
+        static char name[] = "test_mail";
+        static char* argv[] = {name, nullptr};
+        app_ = new QApplication(argc, argv);
+    }
+    static void TearDownTestSuite() {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete app_;
+        app_ = nullptr;
+    }
+
+    // Runs the event loop until `done` holds or `limitMs` have gone by.
+    static bool runUntil(const std::function<bool()>& done, int limitMs = 20000) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done()) {
+            if (timer.elapsed() > limitMs) return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(1);
+        }
+        return true;
+    }
+
+    // A picture with a different colour in every pixel, as the export makes.
+    static raster::BitmapData picture(int width = 64, int height = 48) {
+        raster::BitmapData bitmap(width, height, false, 0xFF000000);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                bitmap.setPixel32(x, y,
+                                  0xFF000000u | std::uint32_t(x * 4) << 16 |
+                                      std::uint32_t(y * 5) << 8 | std::uint32_t((x + y) & 0xFF));
+            }
+        }
+        return bitmap;
+    }
+
+    static inline QApplication* app_ = nullptr;
+};
+
+}  // namespace testing_support
