@@ -57,6 +57,10 @@ FakeWebServer::FakeWebServer() {
 }
 
 FakeWebServer::~FakeWebServer() {
+    // Sockets still open say nothing more while the server goes.
+    for (QTcpSocket* socket : server_.findChildren<QTcpSocket*>()) {
+        QObject::disconnect(socket, nullptr, nullptr, nullptr);
+    }
     server_.close();
 }
 
