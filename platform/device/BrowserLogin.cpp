@@ -96,7 +96,8 @@ class BrowserLogin::Attempt {
         const QUrl token(qs(settings_.tokenUrl));
         if (settings_.clientId.empty()) return fail("no client id");
 
-        listener_ = std::make_unique<LoopbackListener>(QHostAddress(QHostAddress::LocalHost), 0);
+        listener_ = std::make_unique<LoopbackListener>(
+            QHostAddress(QHostAddress::LocalHost), static_cast<quint16>(settings_.loopbackPort));
         if (!listener_->isListening()) return fail("no loopback port to listen on");
         listener_->setCallbackPath("callback");
         listener_->setCallbackText(qs(settings_.answerPage));

@@ -13,7 +13,7 @@ namespace device {
 // code flow with a loopback redirect (RFC 8252) and PKCE (RFC 7636, S256).
 //
 // Qt Network Authorization runs the flow. A listener on 127.0.0.1, on a port
-// the system picks, takes the browser's one answer and closes; the answer's
+// the system picks unless set, takes the browser's one answer and closes; the answer's
 // state is checked against the one sent; the code goes with the PKCE verifier
 // to the token endpoint. Nothing of the answer or the tokens is written to the
 // debug log or to the reasons of a failure.
@@ -37,6 +37,9 @@ class BrowserLogin {
         int answerTimeoutMs = 5 * 60 * 1000;
         // Inactivity time-out of the token request.
         int requestTimeoutMs = 30000;
+        // The loopback port of the answer; 0: one the system picks, for
+        // services that accept any port on the loopback redirect.
+        int loopbackPort = 0;
         // Only https endpoints are used unless this is set, which lets tests
         // use plain http on the loopback interface (and nowhere else).
         bool allowPlainLoopback = false;

@@ -220,6 +220,7 @@ void FacebookGraph::startBrowserLogin() {
     login.clientId = settings_.appId;
     login.scopes = scopes_;
     login.scopeSeparator = ",";
+    login.loopbackPort = settings_.redirectPort;
     login.answerTimeoutMs = settings_.loginTimeoutMs;
     login.requestTimeoutMs = settings_.requestTimeoutMs;
     login.allowPlainLoopback = settings_.allowPlainLoopback;

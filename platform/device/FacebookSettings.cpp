@@ -10,6 +10,7 @@ FacebookSettings FacebookSettings::fromBuild() {
     settings.authorizationUrl = settings::FACEBOOK_AUTHORIZATION_URL;
     settings.tokenUrl = settings::FACEBOOK_TOKEN_URL;
     settings.graphUrl = settings::FACEBOOK_GRAPH_URL;
+    settings.redirectPort = settings::FACEBOOK_REDIRECT_PORT;
     while (!settings.graphUrl.empty() && settings.graphUrl.back() == '/') {
         settings.graphUrl.pop_back();
     }

@@ -13,6 +13,8 @@ struct FacebookSettings {
     std::string tokenUrl;
     // The Graph API address with its version, without a trailing slash.
     std::string graphUrl;
+    // The loopback port of the login's answer; 0: any free one.
+    int redirectPort = 0;
     // How long the user may take in the browser before the login counts as
     // cancelled.
     int loginTimeoutMs = 5 * 60 * 1000;

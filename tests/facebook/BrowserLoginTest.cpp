@@ -1,5 +1,6 @@
 #include "device/BrowserLogin.h"
 
+#include <QTcpServer>
 #include <QTcpSocket>
 
 #include "facebook/LoginFixture.h"
@@ -67,6 +68,7 @@ TEST_F(BrowserLoginTest, AWholeLoginSendsStatePkceAndTheCodeAndGivesTheTokens) {
     EXPECT_EQ(redirect.scheme(), "http");
     EXPECT_EQ(redirect.host(), "127.0.0.1");
     EXPECT_GT(redirect.port(), 0);
+    EXPECT_EQ(redirect.path(), "/callback");
 
     const auto tokens = server_.requestsTo("/oauth/access_token");
     ASSERT_EQ(tokens.size(), 1u);
@@ -84,6 +86,20 @@ TEST_F(BrowserLoginTest, AWholeLoginSendsStatePkceAndTheCodeAndGivesTheTokens) {
         probe.connectToHost("127.0.0.1", static_cast<quint16>(redirect.port()));
         return !probe.waitForConnected(200);
     }));
+}
+
+TEST_F(BrowserLoginTest, TheAnswerComesToTheLoopbackPortTheSettingsName) {
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const int port = probe.serverPort();
+    probe.close();
+    BrowserLogin::Settings settings = loginSettings();
+    settings.loopbackPort = port;
+    const BrowserLogin::Outcome outcome = run(settings);
+    EXPECT_EQ(outcome.result, BrowserLogin::Result::LoggedIn) << outcome.reason;
+    const auto dialogs = server_.requestsTo("/dialog/oauth");
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(QUrl(QString::fromStdString(dialogs[0].query.at("redirect_uri"))).port(), port);
 }
 
 struct FailedLogin {
