@@ -3,7 +3,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
-#include "facebook/LoginFixture.h"
+#include "support/LoginFixture.h"
 
 using namespace testing_support;
 using device::BrowserLogin;

@@ -8,7 +8,7 @@
 
 #include "BuildSettings.h"
 #include "device/DesktopSocialSharing.h"
-#include "facebook/LoginFixture.h"
+#include "support/LoginFixture.h"
 #include "runtime/Console.h"
 #include "support/FakeSecretStore.h"
 #include "support/ImageCheck.h"

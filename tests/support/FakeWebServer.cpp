@@ -1,4 +1,4 @@
-#include "facebook/FakeWebServer.h"
+#include "support/FakeWebServer.h"
 
 #include <QTcpSocket>
 #include <QUrl>

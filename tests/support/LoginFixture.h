@@ -12,7 +12,7 @@
 #include <string>
 
 #include "device/BrowserLogin.h"
-#include "facebook/FakeWebServer.h"
+#include "support/FakeWebServer.h"
 
 namespace testing_support {
 
