@@ -1,10 +1,16 @@
 #include "device/FacebookBackend.h"
 
+#include "device/FacebookGraph.h"
+
 namespace device {
 
-// No Facebook client on the desktop yet.
+// The Graph API over HTTPS; a build without an application id has none.
 std::unique_ptr<FacebookBackend> FacebookBackend::create() {
-    return Factory::make([] { return std::unique_ptr<FacebookBackend>(); });
+    return Factory::make([]() -> std::unique_ptr<FacebookBackend> {
+        FacebookSettings settings = FacebookSettings::fromBuild();
+        if (settings.appId.empty()) return nullptr;
+        return std::make_unique<FacebookGraph>(std::move(settings));
+    });
 }
 
 }  // namespace device

@@ -1,0 +1,409 @@
+#include "device/FacebookGraph.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QHttpMultiPart>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslConfiguration>
+#include <QUrlQuery>
+#include <algorithm>
+#include <set>
+#include <sstream>
+
+#include "runtime/Clock.h"
+#include "runtime/Console.h"
+
+namespace device {
+
+namespace {
+
+QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+void log(const std::string& line) {
+    runtime::Console::write("Facebook: " + line);
+}
+
+std::int64_t nowSeconds() {
+    return QDateTime::currentSecsSinceEpoch();
+}
+
+// Permissions the Graph API no longer knows: every friends_* permission went
+// with version 2.0, the others with later versions.
+bool isRetired(const std::string& permission) {
+    static const std::set<std::string> retired = {
+        "read_stream",     "read_mailbox", "user_checkins",    "publish_stream",
+        "publish_actions", "user_status",  "read_friendlists", "manage_notifications"};
+    return permission.rfind("friends_", 0) == 0 || retired.count(permission) != 0;
+}
+
+// A Graph path of this app: names and ids between slashes, nothing that
+// could lead the request to another address.
+bool isGraphPath(const std::string& path) {
+    if (path.empty() || path.find("..") != std::string::npos) return false;
+    return std::all_of(path.begin(), path.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '/' || c == '_' || c == '-' ||
+               c == '.';
+    });
+}
+
+// The service's message from a Graph error answer, or empty.
+std::string graphError(const QByteArray& body, int* code) {
+    const QJsonObject error = QJsonDocument::fromJson(body).object().value("error").toObject();
+    if (code) *code = error.value("code").toInt();
+    return error.value("message").toString().toStdString();
+}
+
+// Fills a photo's "source" from the largest and its "picture" from the
+// smallest of its "images" where the answer lacks them.
+GraphValue withPhotoAddresses(const GraphValue& result) {
+    if (!result["data"].isList()) return result;
+    GraphValue::List photos;
+    for (const GraphValue& photo : result["data"].list()) {
+        const GraphValue::List& images = photo["images"].list();
+        if (!photo.isObject() || images.empty()) {
+            photos.push_back(photo);
+            continue;
+        }
+        const auto area = [](const GraphValue& image) {
+            return image["width"].toNumber() * image["height"].toNumber();
+        };
+        const auto [smallest, largest] = std::minmax_element(
+            images.begin(), images.end(),
+            [&](const GraphValue& a, const GraphValue& b) { return area(a) < area(b); });
+        GraphValue::Object entry = photo.object();
+        if (!photo["source"].isString()) entry["source"] = (*largest)["source"].toString();
+        if (!photo["picture"].isString()) entry["picture"] = (*smallest)["source"].toString();
+        photos.push_back(GraphValue(std::move(entry)));
+    }
+    GraphValue::Object whole = result.object();
+    whole["data"] = GraphValue(std::move(photos));
+    return GraphValue(std::move(whole));
+}
+
+// The picture as PNG, or as JPEG where that is less than half the size.
+bool encode(const raster::BitmapData& picture, QByteArray* bytes, QString* type) {
+    if (picture.disposed() || picture.width() <= 0) return false;
+    QByteArray png;
+    QBuffer pngBuffer(&png);
+    pngBuffer.open(QIODevice::WriteOnly);
+    if (!picture.image().save(&pngBuffer, "PNG")) return false;
+    QByteArray jpeg;
+    QBuffer jpegBuffer(&jpeg);
+    jpegBuffer.open(QIODevice::WriteOnly);
+    const QImage opaque = picture.image().convertToFormat(QImage::Format_RGB32);
+    if (opaque.save(&jpegBuffer, "JPEG", 90) && jpeg.size() * 2 < png.size()) {
+        *bytes = std::move(jpeg);
+        *type = "image/jpeg";
+    } else {
+        *bytes = std::move(png);
+        *type = "image/png";
+    }
+    return true;
+}
+
+}  // namespace
+
+FacebookGraph::FacebookGraph(FacebookSettings settings)
+    : settings_(std::move(settings)), secrets_(SecretStore::getInstance()) {
+    network_.setTransferTimeout(settings_.requestTimeoutMs);
+    // Certificates are checked on every request; nothing here ever ignores
+    // an SSL error.
+    network_.setStrictTransportSecurityEnabled(true);
+}
+
+FacebookGraph::~FacebookGraph() = default;
+
+std::string FacebookGraph::tokenKey() const {
+    return "facebook/" + settings_.appId + "/token";
+}
+
+void FacebookGraph::init(const std::string& appId, const std::string& /*suffix*/) {
+    if (!isSupported()) return;
+    // The build's id stands; an app passing another one is told so once.
+    if (!appId.empty() && appId != settings_.appId) {
+        log("init with an application id other than the build's; using the build's");
+    }
+    if (check_ != Check::NotStarted) return;
+    check_ = Check::Running;
+    const auto alive = aliveToken();
+    secrets_->read(tokenKey(), [this, alive](std::optional<std::string> secret) {
+        if (*alive) storedTokenRead(std::move(secret));
+    });
+}
+
+void FacebookGraph::storedTokenRead(std::optional<std::string> secret) {
+    if (!secret) return checkFinished(false);
+    const QJsonObject record = QJsonDocument::fromJson(QByteArray::fromStdString(*secret)).object();
+    const std::string token = record.value("access_token").toString().toStdString();
+    const auto expiresAt = static_cast<std::int64_t>(record.value("expires_at").toDouble());
+    if (token.empty() || (expiresAt != 0 && expiresAt <= nowSeconds())) {
+        forgetToken();
+        return checkFinished(false);
+    }
+    token_ = token;
+    expiresAt_ = expiresAt;
+    // Whether the service still accepts it: the cheapest question there is.
+    QNetworkReply* reply = network_.get(graphRequestTo("me", {{"fields", "id"}}));
+    watch(reply, [this](QNetworkReply* answer, bool) {
+        const int status = answer->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status >= 400) {
+            int code = 0;
+            graphError(answer->readAll(), &code);
+            // 190: the token is invalid or expired; anything else may pass.
+            if (code == 190 || status == 401) forgetToken();
+            return checkFinished(false);
+        }
+        checkFinished(answer->error() == QNetworkReply::NoError && status == 200);
+    });
+}
+
+void FacebookGraph::checkFinished(bool accepted) {
+    accepted_ = accepted && !token_.empty();
+    check_ = Check::Done;
+    if (!loginWaiting_) return;
+    loginWaiting_ = false;
+    if (isLoggedIn()) return later(SocialSharing::FB_LOGGED_IN);
+    startBrowserLogin();
+}
+
+bool FacebookGraph::isLoggedIn() const {
+    return accepted_ && !token_.empty() && (expiresAt_ == 0 || expiresAt_ > nowSeconds());
+}
+
+std::vector<std::string> FacebookGraph::knownPermissions(const std::string& readPermissions,
+                                                         std::vector<std::string>* dropped) {
+    std::vector<std::string> known;
+    std::stringstream list(readPermissions);
+    std::string permission;
+    while (std::getline(list, permission, ',')) {
+        permission.erase(0, permission.find_first_not_of(" \t"));
+        permission.erase(permission.find_last_not_of(" \t") + 1);
+        if (permission.empty()) continue;
+        if (isRetired(permission)) {
+            if (dropped) dropped->push_back(permission);
+        } else if (std::find(known.begin(), known.end(), permission) == known.end()) {
+            known.push_back(permission);
+        }
+    }
+    return known;
+}
+
+void FacebookGraph::login(const std::string& readPermissions) {
+    if (!isSupported()) return later(SocialSharing::FB_LOGIN_FAILED, "Facebook is not supported");
+    std::vector<std::string> dropped;
+    scopes_ = knownPermissions(readPermissions, &dropped);
+    if (!dropped.empty()) {
+        std::string names;
+        for (const auto& name : dropped) names += (names.empty() ? "" : ",") + name;
+        log("asking without the permissions the service no longer knows: " + names);
+    }
+    // One login at a time: the running one's outcome answers this call too.
+    if (browserLogin_.running() || loginWaiting_) return;
+    if (check_ == Check::NotStarted) init(settings_.appId, {});
+    if (check_ == Check::Running) {
+        loginWaiting_ = true;
+        return;
+    }
+    if (isLoggedIn()) return later(SocialSharing::FB_LOGGED_IN);
+    startBrowserLogin();
+}
+
+void FacebookGraph::startBrowserLogin() {
+    BrowserLogin::Settings login;
+    login.authorizationUrl = settings_.authorizationUrl;
+    login.tokenUrl = settings_.tokenUrl;
+    login.clientId = settings_.appId;
+    login.scopes = scopes_;
+    login.scopeSeparator = ",";
+    login.loopbackPort = settings_.redirectPort;
+    login.answerTimeoutMs = settings_.loginTimeoutMs;
+    login.requestTimeoutMs = settings_.requestTimeoutMs;
+    login.allowPlainLoopback = settings_.allowPlainLoopback;
+    const auto alive = aliveToken();
+    browserLogin_.start(login, [this, alive](BrowserLogin::Outcome outcome) {
+        if (*alive) loginFinished(std::move(outcome));
+    });
+}
+
+void FacebookGraph::loginFinished(BrowserLogin::Outcome outcome) {
+    switch (outcome.result) {
+        case BrowserLogin::Result::Cancelled:
+            log("login cancelled: " + outcome.reason);
+            return later(SocialSharing::FB_LOGIN_CANCELLED);
+        case BrowserLogin::Result::Failed:
+            log("login failed: " + outcome.reason);
+            return later(SocialSharing::FB_LOGIN_FAILED, outcome.reason);
+        case BrowserLogin::Result::LoggedIn:
+            break;
+    }
+    token_ = std::move(outcome.tokens.accessToken);
+    expiresAt_ = outcome.tokens.expiresIn > 0 ? nowSeconds() + outcome.tokens.expiresIn : 0;
+    accepted_ = true;
+    QJsonObject record{{"access_token", qs(token_)}, {"expires_at", double(expiresAt_)}};
+    secrets_->write(tokenKey(), QJsonDocument(record).toJson(QJsonDocument::Compact).toStdString(),
+                    [](bool lasting) {
+                        if (!lasting) log("no secret store: the login lasts for this run only");
+                    });
+    later(SocialSharing::FB_LOGGED_IN);
+}
+
+void FacebookGraph::forgetToken() {
+    token_.clear();
+    expiresAt_ = 0;
+    accepted_ = false;
+    secrets_->remove(tokenKey());
+}
+
+QNetworkRequest FacebookGraph::graphRequestTo(const std::string& path,
+                                              const SocialSharing::GraphParams& query) {
+    QUrl url(qs(settings_.graphUrl + "/" + path));
+    QUrlQuery fields;
+    for (const auto& [key, value] : query) fields.addQueryItem(qs(key), qs(value));
+    if (!query.empty()) url.setQuery(fields);
+    QNetworkRequest request(url);
+    // The token rides in a header, never in the address, which error texts
+    // and logs may show.
+    request.setRawHeader("Authorization",
+                         QByteArray("Bearer ") + QByteArray::fromStdString(token_));
+    request.setRawHeader("Accept", "application/json");
+    request.setTransferTimeout(settings_.requestTimeoutMs);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::NoLessSafeRedirectPolicy);
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    request.setSslConfiguration(tls);
+    return request;
+}
+
+void FacebookGraph::watch(QNetworkReply* reply,
+                          std::function<void(QNetworkReply*, bool tooLarge)> done) {
+    auto tooLarge = std::make_shared<bool>(false);
+    const std::int64_t bound = settings_.maxAnswerBytes;
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [reply, tooLarge, bound](qint64 received, qint64) {
+                         if (received > bound && !*tooLarge) {
+                             *tooLarge = true;
+                             reply->abort();
+                         }
+                     });
+    const auto alive = aliveToken();
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, tooLarge, alive, done] {
+        reply->deleteLater();
+        if (*alive) done(reply, *tooLarge);
+    });
+}
+
+void FacebookGraph::graphRequest(const std::string& path, const std::string& method,
+                                 const SocialSharing::GraphParams& params) {
+    if (!isSupported()) return later(SocialSharing::FB_REQUEST_FAILED, "Facebook is not supported");
+    if (!isLoggedIn()) return later(SocialSharing::FB_REQUEST_FAILED, "not logged in to Facebook");
+    std::string clean = path;
+    while (!clean.empty() && clean.front() == '/') clean.erase(0, 1);
+    if (!isGraphPath(clean)) {
+        return later(SocialSharing::FB_REQUEST_FAILED, "not a Graph path: " + path);
+    }
+    const std::string refused = BrowserLogin::refusedAddress(
+        "the Graph address", settings_.graphUrl, settings_.allowPlainLoopback);
+    if (!refused.empty()) return later(SocialSharing::FB_REQUEST_FAILED, refused);
+
+    const bool photoList = clean == "me/photos";
+    QNetworkReply* reply = nullptr;
+    if (method == "GET") {
+        SocialSharing::GraphParams query = params;
+        if (photoList && !query.count("fields")) query["fields"] = PHOTO_FIELDS;
+        reply = network_.get(graphRequestTo(clean, query));
+    } else if (method == "POST" || method == "DELETE") {
+        QUrlQuery form;
+        for (const auto& [key, value] : params) form.addQueryItem(qs(key), qs(value));
+        QNetworkRequest request = graphRequestTo(clean, {});
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+        const QByteArray body = form.toString(QUrl::FullyEncoded).toUtf8();
+        reply = method == "POST" ? network_.post(request, body)
+                                 : network_.sendCustomRequest(request, "DELETE", body);
+    } else {
+        return later(SocialSharing::FB_REQUEST_FAILED, "not a Graph method: " + method);
+    }
+    watch(reply, [this, photoList](QNetworkReply* answer, bool tooLarge) {
+        graphAnswered(answer, tooLarge, photoList);
+    });
+}
+
+void FacebookGraph::postPhoto(const std::string& message, const raster::BitmapData& picture) {
+    if (!isSupported()) return later(SocialSharing::FB_REQUEST_FAILED, "Facebook is not supported");
+    if (!isLoggedIn()) return later(SocialSharing::FB_REQUEST_FAILED, "not logged in to Facebook");
+    const std::string refused = BrowserLogin::refusedAddress(
+        "the Graph address", settings_.graphUrl, settings_.allowPlainLoopback);
+    if (!refused.empty()) return later(SocialSharing::FB_REQUEST_FAILED, refused);
+    QByteArray bytes;
+    QString type;
+    if (!encode(picture, &bytes, &type)) {
+        return later(SocialSharing::FB_REQUEST_FAILED, "no picture to post");
+    }
+
+    auto* form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    QHttpPart text;
+    text.setHeader(QNetworkRequest::ContentDispositionHeader, "form-data; name=\"message\"");
+    text.setHeader(QNetworkRequest::ContentTypeHeader, "text/plain; charset=utf-8");
+    text.setBody(QByteArray::fromStdString(message));
+    form->append(text);
+    QHttpPart image;
+    const QString name = type == "image/png" ? "quorvel.png" : "quorvel.jpg";
+    image.setHeader(QNetworkRequest::ContentDispositionHeader,
+                    "form-data; name=\"source\"; filename=\"" + name + "\"");
+    image.setHeader(QNetworkRequest::ContentTypeHeader, type);
+    image.setBody(bytes);
+    form->append(image);
+
+    QNetworkReply* reply = network_.post(graphRequestTo("me/photos", {}), form);
+    form->setParent(reply);
+    watch(reply,
+          [this](QNetworkReply* answer, bool tooLarge) { graphAnswered(answer, tooLarge, false); });
+}
+
+void FacebookGraph::graphAnswered(QNetworkReply* reply, bool tooLarge, bool photoList) {
+    const char* failed = SocialSharing::FB_REQUEST_FAILED;
+    if (tooLarge) return later(failed, "Facebook's answer is too large");
+    if (reply->error() == QNetworkReply::OperationCanceledError ||
+        reply->error() == QNetworkReply::TimeoutError) {
+        return later(failed, "Facebook did not answer in time");
+    }
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray body = reply->readAll();
+    if (status >= 400) {
+        int code = 0;
+        const std::string message = graphError(body, &code);
+        if (code == 190) forgetToken();
+        return later(
+            failed, message.empty() ? "Facebook answered HTTP " + std::to_string(status) : message);
+    }
+    if (reply->error() != QNetworkReply::NoError) {
+        return later(failed, "could not reach Facebook: " + reply->errorString().toStdString());
+    }
+    SocialSharing::GraphResponse response{body.toStdString(),
+                                          GraphValue::parse(body.toStdString())};
+    if (response.result.isNull()) return later(failed, "Facebook's answer is not JSON");
+    if (photoList) response.result = withPhotoAddresses(response.result);
+    const auto alive = aliveToken();
+    runtime::callLater([this, alive, response = std::move(response)] {
+        if (*alive) dispatchEvent(SocialSharing::FB_REQUEST_RESPONSE, response);
+    });
+}
+
+void FacebookGraph::later(const char* type, std::string error) {
+    const auto alive = aliveToken();
+    runtime::callLater([this, alive, type, error = std::move(error)] {
+        if (!*alive) return;
+        if (error.empty()) {
+            dispatchEvent(type);
+        } else {
+            dispatchEvent(type, error);
+        }
+    });
+}
+
+}  // namespace device

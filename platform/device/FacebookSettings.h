@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace device {
+
+// Where and how the desktop Facebook backend reaches the service.
+struct FacebookSettings {
+    // Empty: Facebook is unsupported in this build.
+    std::string appId;
+    std::string authorizationUrl;
+    std::string tokenUrl;
+    // The Graph API address with its version, without a trailing slash.
+    std::string graphUrl;
+    // The loopback port of the login's answer; 0: any free one.
+    int redirectPort = 0;
+    // How long the user may take in the browser before the login counts as
+    // cancelled.
+    int loginTimeoutMs = 5 * 60 * 1000;
+    // Inactivity time-out of every request (the login's token request too).
+    int requestTimeoutMs = 30000;
+    // Largest Graph answer read; a longer one fails the request.
+    std::int64_t maxAnswerBytes = 8 << 20;
+    // Plain http on the loopback interface, for tests against a local server.
+    bool allowPlainLoopback = false;
+
+    // The build's settings: the application id and the real service's
+    // addresses unless the build chose others.
+    static FacebookSettings fromBuild();
+};
+
+}  // namespace device
