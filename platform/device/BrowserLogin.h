@@ -1,0 +1,111 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace device {
+
+// An OAuth 2.0 login of a native app in the system browser: the authorization
+// code flow with a loopback redirect (RFC 8252) and PKCE (RFC 7636, S256).
+//
+// Qt Network Authorization runs the flow. A listener on 127.0.0.1, on a port
+// the system picks, takes the browser's one answer and closes; the answer's
+// state is checked against the one sent; the code goes with the PKCE verifier
+// to the token endpoint. Nothing of the answer or the tokens is written to the
+// debug log or to the reasons of a failure.
+//
+// One login at a time; its outcome comes once, on a later turn than start().
+class BrowserLogin {
+  public:
+    struct Settings {
+        std::string authorizationUrl;
+        std::string tokenUrl;
+        std::string clientId;
+        std::vector<std::string> scopes;
+        // How the service joins scopes: a blank in RFC 6749, a comma at some
+        // services.
+        std::string scopeSeparator = " ";
+        // Further fields of the authorization address and of the token request.
+        std::map<std::string, std::string> authorizationParams;
+        std::map<std::string, std::string> tokenParams;
+        // How long the user may take in the browser; no answer by then is a
+        // cancel.
+        int answerTimeoutMs = 5 * 60 * 1000;
+        // Inactivity time-out of the token request.
+        int requestTimeoutMs = 30000;
+        // Only https endpoints are used unless this is set, which lets tests
+        // use plain http on the loopback interface (and nowhere else).
+        bool allowPlainLoopback = false;
+        // The page the browser shows once it has handed over the answer.
+        std::string answerPage =
+            "<html><body><p>You can close this window and go back to the app.</p></body></html>";
+    };
+
+    struct Tokens {
+        std::string accessToken;
+        std::string refreshToken;
+        std::string tokenType;
+        // Seconds from the answer; 0 when the service did not say.
+        std::int64_t expiresIn = 0;
+    };
+
+    enum class Result { LoggedIn, Cancelled, Failed };
+    struct Outcome {
+        Result result = Result::Failed;
+        // Why it failed or was cancelled, fit for a debug log line.
+        std::string reason;
+        Tokens tokens;
+    };
+    using Done = std::function<void(Outcome)>;
+
+    // Opens an address in the user's browser; false when that failed.
+    using Browser = std::function<bool(const std::string& url)>;
+    // Replaces the system browser for its lifetime (tests follow the address
+    // themselves).
+    class BrowserScope {
+      public:
+        explicit BrowserScope(Browser browser);
+        ~BrowserScope();
+        BrowserScope(const BrowserScope&) = delete;
+        BrowserScope& operator=(const BrowserScope&) = delete;
+
+      private:
+        Browser previous_;
+    };
+
+    BrowserLogin();
+    ~BrowserLogin();
+    BrowserLogin(const BrowserLogin&) = delete;
+    BrowserLogin& operator=(const BrowserLogin&) = delete;
+
+    // Starts a login; `done` gets its outcome. A login still running is
+    // dropped without an outcome.
+    void start(const Settings& settings, Done done);
+    bool running() const;
+    // Drops the running login without an outcome; safe to repeat.
+    void cancel();
+
+    // A verifier of RFC 7636 (43 characters of base64url) and its S256
+    // challenge.
+    static std::string makeVerifier();
+    static std::string challengeOf(const std::string& verifier);
+
+    // Empty when `address` may carry secrets: https, or with
+    // `allowPlainLoopback` plain http to the loopback interface; else why not,
+    // opening with `what`.
+    static std::string refusedAddress(const std::string& what, const std::string& address,
+                                      bool allowPlainLoopback);
+
+  private:
+    class Attempt;
+    std::unique_ptr<Attempt> attempt_;
+    // Tells a late outcome of a dropped attempt from the running one's.
+    std::uint64_t attemptId_ = 0;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace device

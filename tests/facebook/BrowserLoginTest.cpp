@@ -1,0 +1,188 @@
+#include "device/BrowserLogin.h"
+
+#include <QTcpSocket>
+
+#include "facebook/LoginFixture.h"
+
+using namespace testing_support;
+using device::BrowserLogin;
+
+namespace {
+
+class BrowserLoginTest : public LoginFixture {
+  protected:
+    // Runs one login to its end.
+    BrowserLogin::Outcome run(const BrowserLogin::Settings& settings) {
+        bool done = false;
+        BrowserLogin::Outcome outcome;
+        login_.start(settings, [&](BrowserLogin::Outcome o) {
+            outcome = std::move(o);
+            done = true;
+        });
+        EXPECT_FALSE(done) << "the outcome comes on a later turn";
+        EXPECT_TRUE(waitFor([&] { return done; })) << "the login never ended";
+        return outcome;
+    }
+
+    BrowserLogin login_;
+};
+
+// RFC 7636, appendix B.
+TEST(BrowserLoginPkce, TheChallengeIsTheBase64urlSha256OfTheVerifier) {
+    EXPECT_EQ(BrowserLogin::challengeOf("dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk"),
+              "E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM");
+    const std::string verifier = BrowserLogin::makeVerifier();
+    EXPECT_EQ(verifier.size(), 43u);
+    EXPECT_EQ(verifier.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                         "0123456789-_"),
+              std::string::npos);
+    EXPECT_NE(verifier, BrowserLogin::makeVerifier());
+}
+
+}  // namespace
+
+TEST_F(BrowserLoginTest, AWholeLoginSendsStatePkceAndTheCodeAndGivesTheTokens) {
+    BrowserLogin::Settings settings = loginSettings();
+    settings.scopes = {"user_photos", "email"};
+    settings.scopeSeparator = ",";
+    settings.authorizationParams = {{"display", "popup"}};
+    settings.tokenParams = {{"extra", "yes"}};
+    const BrowserLogin::Outcome outcome = run(settings);
+
+    ASSERT_EQ(outcome.result, BrowserLogin::Result::LoggedIn) << outcome.reason;
+    EXPECT_EQ(outcome.tokens.accessToken, TOKEN);
+    EXPECT_EQ(outcome.tokens.expiresIn, 5183944);
+    EXPECT_FALSE(login_.running());
+
+    const auto dialogs = server_.requestsTo("/dialog/oauth");
+    ASSERT_EQ(dialogs.size(), 1u);
+    const auto& ask = dialogs[0].query;
+    EXPECT_EQ(ask.at("response_type"), "code");
+    EXPECT_EQ(ask.at("client_id"), "1234567890");
+    EXPECT_EQ(ask.at("scope"), "user_photos,email");
+    EXPECT_EQ(ask.at("display"), "popup");
+    EXPECT_EQ(ask.at("code_challenge_method"), "S256");
+    EXPECT_GE(ask.at("state").size(), 32u);
+    const QUrl redirect(QString::fromStdString(ask.at("redirect_uri")));
+    EXPECT_EQ(redirect.scheme(), "http");
+    EXPECT_EQ(redirect.host(), "127.0.0.1");
+    EXPECT_GT(redirect.port(), 0);
+
+    const auto tokens = server_.requestsTo("/oauth/access_token");
+    ASSERT_EQ(tokens.size(), 1u);
+    EXPECT_EQ(tokens[0].method, "POST");
+    const auto form = formOf(tokens[0].body);
+    EXPECT_EQ(form.at("grant_type"), "authorization_code");
+    EXPECT_EQ(form.at("code"), CODE);
+    EXPECT_EQ(form.at("redirect_uri"), ask.at("redirect_uri"));
+    EXPECT_EQ(form.at("extra"), "yes");
+    EXPECT_EQ(BrowserLogin::challengeOf(form.at("code_verifier")), ask.at("code_challenge"));
+
+    // The listener took its one answer and closed.
+    ASSERT_TRUE(waitFor([&] {
+        QTcpSocket probe;
+        probe.connectToHost("127.0.0.1", static_cast<quint16>(redirect.port()));
+        return !probe.waitForConnected(200);
+    }));
+}
+
+struct FailedLogin {
+    const char* name;
+    LoginFixture::Dialog dialog;
+    LoginFixture::TokenAnswer token;
+    BrowserLogin::Result result;
+    // A part of the reason.
+    const char* reason;
+};
+
+class BrowserLoginOutcomeTest : public BrowserLoginTest,
+                                public ::testing::WithParamInterface<FailedLogin> {};
+
+TEST_P(BrowserLoginOutcomeTest, EndsWithTheOutcomeAndAReasonWithoutSecrets) {
+    dialog_ = GetParam().dialog;
+    tokenAnswer_ = GetParam().token;
+    BrowserLogin::Settings settings = loginSettings();
+    const BrowserLogin::Outcome outcome = run(settings);
+    EXPECT_EQ(outcome.result, GetParam().result);
+    EXPECT_NE(outcome.reason.find(GetParam().reason), std::string::npos) << outcome.reason;
+    EXPECT_EQ(outcome.reason.find(CODE), std::string::npos) << outcome.reason;
+    EXPECT_TRUE(outcome.tokens.accessToken.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, BrowserLoginOutcomeTest,
+    ::testing::Values(
+        FailedLogin{"UserDenies", LoginFixture::Dialog::Deny, LoginFixture::TokenAnswer::Token,
+                    BrowserLogin::Result::Cancelled, "declined"},
+        FailedLogin{"BrowserClosed", LoginFixture::Dialog::Closed, LoginFixture::TokenAnswer::Token,
+                    BrowserLogin::Result::Cancelled, "no answer"},
+        FailedLogin{"WrongState", LoginFixture::Dialog::WrongState,
+                    LoginFixture::TokenAnswer::Token, BrowserLogin::Result::Failed, "state"},
+        FailedLogin{"ServiceError", LoginFixture::Dialog::ServiceError,
+                    LoginFixture::TokenAnswer::Token, BrowserLogin::Result::Failed,
+                    "server_error: Try again later"},
+        FailedLogin{"Token500", LoginFixture::Dialog::Grant, LoginFixture::TokenAnswer::Status500,
+                    BrowserLogin::Result::Failed, "HTTP 500"},
+        FailedLogin{"TokenBadJson", LoginFixture::Dialog::Grant, LoginFixture::TokenAnswer::BadJson,
+                    BrowserLogin::Result::Failed, "not a JSON object"},
+        FailedLogin{"CodeRefused", LoginFixture::Dialog::Grant, LoginFixture::TokenAnswer::Refused,
+                    BrowserLogin::Result::Failed, "This authorization code has been used."},
+        FailedLogin{"TokenEndpointSilent", LoginFixture::Dialog::Grant,
+                    LoginFixture::TokenAnswer::Silent, BrowserLogin::Result::Failed,
+                    "did not answer in time"}),
+    [](const ::testing::TestParamInfo<FailedLogin>& info) { return info.param.name; });
+
+TEST_F(BrowserLoginTest, WrongStateSendsNoCodeToTheTokenEndpoint) {
+    dialog_ = Dialog::WrongState;
+    run(loginSettings());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(server_.requestsTo("/oauth/access_token").empty());
+}
+
+struct RefusedAddress {
+    const char* name;
+    const char* address;
+    bool allowPlainLoopback;
+    bool refused;
+};
+
+class BrowserLoginAddressTest : public ::testing::TestWithParam<RefusedAddress> {};
+
+TEST_P(BrowserLoginAddressTest, SecretsGoOnlyOverHttpsOrToTheLoopbackInTests) {
+    const std::string why = BrowserLogin::refusedAddress("the address", GetParam().address,
+                                                         GetParam().allowPlainLoopback);
+    EXPECT_EQ(!why.empty(), GetParam().refused) << why;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, BrowserLoginAddressTest,
+    ::testing::Values(
+        RefusedAddress{"Https", "https://graph.facebook.com/v22.0", false, false},
+        RefusedAddress{"PlainHttp", "http://graph.facebook.com/v22.0", false, true},
+        RefusedAddress{"PlainHttpElsewhereInTests", "http://example.com/x", true, true},
+        RefusedAddress{"PlainLoopbackOutsideTests", "http://127.0.0.1:8080/x", false, true},
+        RefusedAddress{"PlainLoopbackInTests", "http://127.0.0.1:8080/x", true, false},
+        RefusedAddress{"NotAnAddress", "graph", false, true},
+        RefusedAddress{"OtherScheme", "ftp://127.0.0.1/x", true, true}),
+    [](const ::testing::TestParamInfo<RefusedAddress>& info) { return info.param.name; });
+
+TEST_F(BrowserLoginTest, APlainAddressFailsWithoutOpeningTheBrowser) {
+    BrowserLogin::Settings settings = loginSettings();
+    settings.allowPlainLoopback = false;
+    const BrowserLogin::Outcome outcome = run(settings);
+    EXPECT_EQ(outcome.result, BrowserLogin::Result::Failed);
+    EXPECT_NE(outcome.reason.find("https"), std::string::npos);
+    EXPECT_TRUE(opened_.empty());
+}
+
+TEST_F(BrowserLoginTest, ADroppedLoginGivesNoOutcome) {
+    dialog_ = Dialog::Closed;
+    bool answered = false;
+    login_.start(loginSettings(), [&](BrowserLogin::Outcome) { answered = true; });
+    ASSERT_TRUE(waitFor([&] { return !opened_.empty(); }));
+    login_.cancel();
+    login_.cancel();
+    EXPECT_FALSE(login_.running());
+    waitFor([&] { return answered; }, 2500);
+    EXPECT_FALSE(answered);
+}

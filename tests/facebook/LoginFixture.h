@@ -1,0 +1,168 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QUrl>
+#include <QUrlQuery>
+#include <memory>
+#include <string>
+
+#include "device/BrowserLogin.h"
+#include "facebook/FakeWebServer.h"
+
+namespace testing_support {
+
+// A fake authorization server with a token endpoint on 127.0.0.1, and a
+// browser that follows the authorization address to the app's loopback
+// listener the way the system browser would.
+class LoginFixture : public ::testing::Test {
+  public:
+    // What the authorization dialog answers; Closed: the user shuts the
+    // browser, nothing comes back.
+    enum class Dialog { Grant, Deny, WrongState, ServiceError, Closed };
+    enum class TokenAnswer { Token, Status500, BadJson, Refused, Silent };
+
+  protected:
+    static constexpr const char* CODE = "the-code";
+    static constexpr const char* TOKEN = "EAAtoken-9f8e7d6c5b4a";
+
+    static void SetUpTestSuite() {
+        if (QCoreApplication::instance()) return;
+        static int argc = 1;
+        static char name[] = "test_facebook";
+        static char* argv[] = {name, nullptr};
+        new QCoreApplication(argc, argv);
+    }
+
+    LoginFixture() : browserScope_([this](const std::string& url) { return follow(url); }) {
+        server_.route("/dialog/oauth", [this](const FakeWebServer::Request& request) {
+            return dialogAnswer(request);
+        });
+        server_.route("/oauth/access_token", [this](const FakeWebServer::Request&) {
+            return tokenAnswerOf(tokenAnswer_);
+        });
+    }
+
+    device::BrowserLogin::Settings loginSettings() const {
+        device::BrowserLogin::Settings settings;
+        settings.authorizationUrl = server_.base() + "/dialog/oauth";
+        settings.tokenUrl = server_.base() + "/oauth/access_token";
+        settings.clientId = "1234567890";
+        settings.scopes = {"user_photos"};
+        settings.allowPlainLoopback = true;
+        settings.answerTimeoutMs = 2000;
+        settings.requestTimeoutMs = 500;
+        return settings;
+    }
+
+    // Runs the event loop until `done` or a bound only a hang reaches.
+    template <typename Predicate>
+    static bool waitFor(Predicate done, int boundMs = 15000) {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        while (!done() && elapsed.elapsed() < boundMs) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        return done();
+    }
+
+    // The form fields of a request body.
+    static std::map<std::string, std::string> formOf(const std::string& body) {
+        std::map<std::string, std::string> fields;
+        const QUrlQuery form(QString::fromStdString(body));
+        for (const auto& [key, value] : form.queryItems(QUrl::FullyDecoded)) {
+            fields[key.toStdString()] = value.toStdString();
+        }
+        return fields;
+    }
+
+    FakeWebServer server_;
+    Dialog dialog_ = Dialog::Grant;
+    TokenAnswer tokenAnswer_ = TokenAnswer::Token;
+    // Addresses the browser was asked to open.
+    std::vector<std::string> opened_;
+
+  private:
+    bool follow(const std::string& url) {
+        opened_.push_back(url);
+        if (dialog_ == Dialog::Closed) return true;
+        QNetworkRequest request{QUrl(QString::fromStdString(url))};
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             QNetworkRequest::NoLessSafeRedirectPolicy);
+        request.setTransferTimeout(5000);
+        QNetworkReply* reply = browser_.get(request);
+        QObject::connect(reply, &QNetworkReply::finished, reply, [reply] { reply->deleteLater(); });
+        return true;
+    }
+
+    FakeWebServer::Response dialogAnswer(const FakeWebServer::Request& request) {
+        const auto field = [&](const char* key) {
+            const auto found = request.query.find(key);
+            return found == request.query.end() ? std::string() : found->second;
+        };
+        QUrl back(QString::fromStdString(field("redirect_uri")));
+        QUrlQuery answer;
+        const std::string state = field("state");
+        switch (dialog_) {
+            case Dialog::Grant:
+                answer.addQueryItem("code", CODE);
+                answer.addQueryItem("state", QString::fromStdString(state));
+                break;
+            case Dialog::Deny:
+                answer.addQueryItem("error", "access_denied");
+                answer.addQueryItem("error_reason", "user_denied");
+                answer.addQueryItem("error_description", "Permissions error");
+                answer.addQueryItem("state", QString::fromStdString(state));
+                break;
+            case Dialog::WrongState:
+                answer.addQueryItem("code", CODE);
+                answer.addQueryItem("state", "someone-elses-state");
+                break;
+            case Dialog::ServiceError:
+                answer.addQueryItem("error", "server_error");
+                answer.addQueryItem("error_description", "Try again later");
+                answer.addQueryItem("state", QString::fromStdString(state));
+                break;
+            case Dialog::Closed:
+                break;
+        }
+        back.setQuery(answer);
+        return FakeWebServer::redirect(back.toString(QUrl::FullyEncoded).toStdString());
+    }
+
+    static FakeWebServer::Response tokenAnswerOf(TokenAnswer kind) {
+        FakeWebServer::Response response;
+        switch (kind) {
+            case TokenAnswer::Token:
+                response.body = std::string(R"({"access_token":")") + TOKEN +
+                                R"(","token_type":"bearer","expires_in":5183944})";
+                break;
+            case TokenAnswer::Status500:
+                response.status = 500;
+                response.body = "<html>oops</html>";
+                response.contentType = "text/html";
+                break;
+            case TokenAnswer::BadJson:
+                response.body = R"({"access_token": "EAA)";
+                break;
+            case TokenAnswer::Refused:
+                response.status = 400;
+                response.body =
+                    R"({"error":{"message":"This authorization code has been used.","type":"OAuthException","code":100}})";
+                break;
+            case TokenAnswer::Silent:
+                response.silent = true;
+                break;
+        }
+        return response;
+    }
+
+    QNetworkAccessManager browser_;
+    device::BrowserLogin::BrowserScope browserScope_;
+};
+
+}  // namespace testing_support

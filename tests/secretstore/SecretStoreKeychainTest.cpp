@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "device/SecretStore.h"
+#include "device/SecretStoreKeychain.h"
+#include "runtime/ManualClock.h"
+#include "support/FakeSecretStore.h"
+
+using namespace testing_support;
+
+namespace {
+
+// The store runs where no secret service answers: the session bus points at
+// nothing and every folder a plain-file fallback could use is a temporary
+// one, which the tests then search for the secrets.
+class SecretStoreKeychainTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        home_ = new QTemporaryDir();
+        const std::string home = home_->path().toStdString();
+        setenv("HOME", home.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+        setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + home + "/no-bus").c_str(), 1);
+        static int argc = 1;
+        static char name[] = "test_secretstore";
+        static char* argv[] = {name, nullptr};
+        app_ = new QCoreApplication(argc, argv);
+    }
+    static void TearDownTestSuite() {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete app_;
+        app_ = nullptr;
+        delete home_;
+        home_ = nullptr;
+    }
+
+    // Runs the event loop until `done` or a bound that only a hang reaches.
+    template <typename Predicate>
+    static bool waitFor(Predicate done, int boundMs = 20000) {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        while (!done() && elapsed.elapsed() < boundMs) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        return done();
+    }
+
+    static bool anyFileHolds(const std::string& text) {
+        for (const auto& entry :
+             std::filesystem::recursive_directory_iterator(home_->path().toStdString())) {
+            if (!entry.is_regular_file()) continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+            if (bytes.find(text) != std::string::npos) return true;
+        }
+        return false;
+    }
+
+    static inline QCoreApplication* app_ = nullptr;
+    static inline QTemporaryDir* home_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SecretStoreKeychainTest, KeepsSecretsInMemoryWhereNoSecretServiceAnswers) {
+    device::SecretStoreKeychain store("QuorvelTest", 3000);
+    std::vector<std::string> answers;
+    store.write("token", "s3cret-first", [&](bool lasting) {
+        answers.push_back(lasting ? "write lasting" : "write in memory");
+    });
+    store.write("token", "s3cret-second", [&](bool) { answers.push_back("write again"); });
+    store.read("token", [&](std::optional<std::string> secret) {
+        answers.push_back("read " + secret.value_or("nothing"));
+    });
+    store.read("other", [&](std::optional<std::string> secret) {
+        answers.push_back("read " + secret.value_or("nothing"));
+    });
+    store.remove("token", [&](bool) { answers.push_back("removed"); });
+    store.read("token", [&](std::optional<std::string> secret) {
+        answers.push_back("read " + secret.value_or("nothing"));
+    });
+    EXPECT_TRUE(answers.empty()) << "answers come on a later turn";
+
+    ASSERT_TRUE(waitFor([&] { return answers.size() == 6; }));
+    EXPECT_EQ(answers,
+              (std::vector<std::string>{"write in memory", "write again", "read s3cret-second",
+                                        "read nothing", "removed", "read nothing"}));
+    EXPECT_FALSE(store.systemStoreAnswers());
+    EXPECT_FALSE(anyFileHolds("s3cret")) << "no plain-file fallback";
+}
+
+TEST_F(SecretStoreKeychainTest, AStoreLetGoInItsOwnAnswerStopsCleanly) {
+    auto store = std::make_unique<device::SecretStoreKeychain>("QuorvelTest", 3000);
+    bool answered = false;
+    bool secondAnswered = false;
+    store->write("token", "x", [&](bool) {
+        answered = true;
+        store.reset();
+    });
+    store->read("token", [&](std::optional<std::string>) { secondAnswered = true; });
+    ASSERT_TRUE(waitFor([&] { return answered; }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(secondAnswered) << "a store that is gone answers nothing more";
+}
+
+TEST_F(SecretStoreKeychainTest, TheInstalledFakeIsTheOneStoreOfTheRun) {
+    runtime::ManualClock::Scope clock;
+    FakeSecretStoreScope fake;
+    auto store = device::SecretStore::getInstance();
+    EXPECT_EQ(store, device::SecretStore::getInstance());
+    std::optional<std::string> read;
+    store->write("k", "v");
+    store->read("k", [&](std::optional<std::string> secret) { read = secret; });
+    EXPECT_FALSE(read.has_value());
+    clock->flush();
+    EXPECT_EQ(read, "v");
+    EXPECT_EQ(fake.state().calls, (std::vector<std::string>{"write k", "read k"}));
+}
