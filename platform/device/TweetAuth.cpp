@@ -75,7 +75,7 @@ void TweetAuth::refreshed(QNetworkReply* reply) {
     refreshing_ = nullptr;
     reply->deleteLater();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray body = reply->read(MAX_TOKEN_ANSWER + 1);
+    const QByteArray body = reply->isOpen() ? reply->read(MAX_TOKEN_ANSWER + 1) : QByteArray();
     if (status == 400 || status == 401) {
         // The refresh token was revoked, expired or used up: a new login.
         const auto attempt = attempt_;

@@ -141,7 +141,7 @@ void TweetClient::await(QNetworkReply* reply, const std::string& what, Done done
         running_ = nullptr;
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QByteArray body = reply->read(MAX_ANSWER + 1);
+        const QByteArray body = reply->isOpen() ? reply->read(MAX_ANSWER + 1) : QByteArray();
         const auto failed = [&done](std::string message) { done({false, {}, std::move(message)}); };
         if (reply->error() == QNetworkReply::OperationCanceledError ||
             reply->error() == QNetworkReply::TimeoutError) {
