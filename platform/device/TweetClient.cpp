@@ -124,7 +124,9 @@ void TweetClient::createPost(const std::string& accessToken, const std::string& 
     QNetworkRequest request;
     if (!prepare("/tweets", accessToken, request, done)) return;
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-    QJsonObject post{{"text", QString::fromStdString(text)}};
+    // A post of a picture alone has no text at all, not an empty one.
+    QJsonObject post;
+    if (!text.empty()) post.insert("text", QString::fromStdString(text));
     if (!mediaId.empty()) {
         post.insert("media",
                     QJsonObject{{"media_ids", QJsonArray{QString::fromStdString(mediaId)}}});

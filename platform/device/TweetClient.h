@@ -50,7 +50,7 @@ class TweetClient {
     // Uploads `picture` as a JPEG; `done` gets the media id.
     void uploadPicture(const std::string& accessToken, const QImage& picture, Done done);
     // Creates the post; `done` gets the post's id. An empty `mediaId` posts the
-    // text alone.
+    // text alone, an empty `text` the picture alone.
     void createPost(const std::string& accessToken, const std::string& text,
                     const std::string& mediaId, Done done);
     // Drops the request running without an outcome; safe to repeat.

@@ -16,17 +16,38 @@ constexpr int THUMBNAIL_SIDE = 160;
 
 }  // namespace
 
+namespace {
+
+// What one character counts for: one for the Latin, Greek, Cyrillic and
+// similar scripts and the common punctuation, two for everything else (CJK,
+// emoji), as the service weighs them.
+int weightOf(char32_t c) {
+    const bool light = c <= 0x10FF || (c >= 0x2000 && c <= 0x200D) ||
+                       (c >= 0x2010 && c <= 0x201F) || (c >= 0x2032 && c <= 0x2037);
+    return light ? 1 : 2;
+}
+
+qsizetype weightOf(const QString& text) {
+    qsizetype weight = 0;
+    for (const char32_t c : text.toUcs4()) weight += weightOf(c);
+    return weight;
+}
+
+}  // namespace
+
 int TweetSheet::charactersLeft(const QString& text) {
     static const QRegularExpression link(QStringLiteral("https?://\\S+"),
                                          QRegularExpression::CaseInsensitiveOption);
+    // The service counts the text in its composed form.
+    const QString composed = text.normalized(QString::NormalizationForm_C);
     qsizetype used = 0;
     qsizetype from = 0;
-    for (auto match = link.globalMatch(text); match.hasNext();) {
+    for (auto match = link.globalMatch(composed); match.hasNext();) {
         const auto found = match.next();
-        used += text.mid(from, found.capturedStart() - from).toUcs4().size() + LINK_LENGTH;
+        used += weightOf(composed.mid(from, found.capturedStart() - from)) + LINK_LENGTH;
         from = found.capturedEnd();
     }
-    used += text.mid(from).toUcs4().size();
+    used += weightOf(composed.mid(from));
     return LIMIT - static_cast<int>(std::min<qsizetype>(used, 1 << 20));
 }
 

@@ -23,8 +23,9 @@ class TweetSheet : public QDialog {
     static constexpr int LIMIT = 280;
     static constexpr int LINK_LENGTH = 23;
 
-    // The characters left of LIMIT for `text`: each character counts one,
-    // each http or https address LINK_LENGTH; negative when over.
+    // The characters left of LIMIT for `text`: each character counts one or,
+    // outside the scripts the service counts as narrow (CJK, emoji), two;
+    // each http or https address counts LINK_LENGTH. Negative when over.
     static int charactersLeft(const QString& text);
 
     // `picture` null: no thumbnail.

@@ -129,6 +129,30 @@ TEST_F(TweetSheetTest, TheUsersEditIsWhatIsPosted) {
               QString::fromStdString(TEXT_ONLY + " Look!"));
 }
 
+TEST_F(TweetSheetTest, WithTheTextClearedThePictureIsPostedAloneAndTextOnlyCannotPost) {
+    auto textOnly = makeSheet();
+    textOnly->show(TEXT_ONLY);
+    TweetSheet* empty = shownSheet(*textOnly);
+    ASSERT_NE(empty, nullptr);
+    empty->editor()->selectAll();
+    QTest::keyClick(empty->editor(), Qt::Key_Delete);
+    EXPECT_FALSE(empty->postButton()->isEnabled()) << "nothing to post";
+    click(empty->cancelButton());
+    ASSERT_TRUE(waitFor([&] { return !outcomes_.empty(); }));
+
+    auto backend = makeSheet();
+    backend->show(SHARE_TEXT, quadrants(16, 16));
+    TweetSheet* sheet = shownSheet(*backend);
+    ASSERT_NE(sheet, nullptr);
+    sheet->editor()->selectAll();
+    QTest::keyClick(sheet->editor(), Qt::Key_Delete);
+    postAndWait(*backend);
+    ASSERT_EQ(lastOutcome().type, SocialSharing::TWEET_FINISHED) << lastOutcome().message;
+    const QJsonObject body = jsonOf(server_.requestsTo("/2/tweets")[0].body);
+    EXPECT_FALSE(body.contains("text"));
+    EXPECT_EQ(body.value("media").toObject().value("media_ids").toArray().size(), 1);
+}
+
 struct CancelWay {
     const char* name;
     bool escape;
@@ -372,7 +396,8 @@ TEST_F(TweetSheetTest, WithoutAClientIdTheSheetIsUnsupportedAndTheServiceAnswers
     device::DesktopSocialSharing service(std::move(parts));
     EXPECT_FALSE(service.isTweetSheetSupported());
     EXPECT_FALSE(service.isTweetSheetAvailable());
-    EXPECT_FALSE(service.isComposerAvailable(SocialSharing::SERVICE_TWITTER));
+    EXPECT_FALSE(device::DesktopSocialSharing().isComposerAvailable(SocialSharing::SERVICE_TWITTER))
+        << "no system composer for Twitter on the desktop";
     bool failed = false;
     service.addEventListener(SocialSharing::TWEET_FAILED, this,
                              [&](runtime::Event&) { failed = true; });
@@ -418,6 +443,14 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, TweetLengthTest,
     ::testing::Values(Count{"Empty", "", 280}, Count{"Plain", "abc", 277},
                       Count{"Accents", "caf\xc3\xa9", 276},
+                      // "e" and a combining acute: one character once composed.
+                      Count{"Decomposed", "cafe\xcc\x81", 276},
+                      Count{"Japanese", "\xe3\x81\x93\xe3\x82\x93", 276},
+                      Count{"Emoji", "\xf0\x9f\x98\x80", 278},
+                      Count{"Dash",
+                            "a\xe2\x80\x94"
+                            "b",
+                            277},
                       Count{"LinkAlone", "https://bit.ly/abc", 280 - 23},
                       Count{"LongLink", "http://example.com/a/very/long/path/that/goes/on", 257},
                       Count{"TwoLinks", "a http://x.io b https://y.io", 280 - 5 - 46}),
