@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest/QTest>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,12 @@ class TweetFixture : public LoginFixture {
 
     static void SetUpTestSuite() {
         if (QCoreApplication::instance()) return;
+        // Without a display the sheet still works on the offscreen platform.
+        const char* platform = std::getenv("QT_QPA_PLATFORM");
+        const char* display = std::getenv("DISPLAY");
+        if (!(platform && *platform) && !(display && *display)) {
+            setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        }
         static int argc = 1;
         static char name[] = "test_tweetsheet";
         static char* argv[] = {name, nullptr};

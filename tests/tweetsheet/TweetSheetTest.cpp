@@ -351,6 +351,22 @@ TEST_F(TweetSheetTest, ARefreshTokenTheServiceNoLongerTakesLeadsToANewLogin) {
     EXPECT_EQ(secrets_.state().secrets.at(TweetAuth::REFRESH_TOKEN_KEY), refreshToken_);
 }
 
+TEST_F(TweetSheetTest, ARefreshThatIsNeverAnsweredFailsInTimeWithoutALogin) {
+    secrets_.state().secrets[TweetAuth::REFRESH_TOKEN_KEY] = "kept-refresh-token";
+    grantAnswer_ = Answer::Silent;
+    auto backend = makeSheet();
+    backend->show(TEXT_ONLY);
+    postAndWait(*backend);
+    EXPECT_EQ(lastOutcome().type, SocialSharing::TWEET_FAILED);
+    EXPECT_NE(lastOutcome().message.find("did not answer in time"), std::string::npos)
+        << lastOutcome().message;
+    EXPECT_EQ(lastOutcome().message.find("kept-refresh-token"), std::string::npos);
+    EXPECT_TRUE(opened_.empty());
+    EXPECT_TRUE(apiCalls().empty());
+    // Kept for the next try: the service may take it once it answers again.
+    EXPECT_EQ(secrets_.state().secrets.at(TweetAuth::REFRESH_TOKEN_KEY), "kept-refresh-token");
+}
+
 TEST_F(TweetSheetTest, OverTheLimitThePostButtonIsOffAndTheCountNegative) {
     auto backend = makeSheet();
     backend->show(std::string(TweetSheet::LIMIT, 'a'));
