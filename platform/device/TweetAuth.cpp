@@ -4,9 +4,11 @@
 #include <QJsonObject>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <QUrlQuery>
 
 #include "device/SecretStore.h"
+#include "device/TweetClient.h"
 #include "runtime/Clock.h"
 
 namespace device {
@@ -66,6 +68,8 @@ void TweetAuth::refresh(const std::string& refreshToken) {
     // Form encoding of every reserved character, '+' included.
     const QByteArray body = form.toString(QUrl::FullyEncoded).replace("+", "%2B").toUtf8();
     refreshing_ = network_.post(request, body);
+    QTimer::singleShot(TweetClient::WHOLE_REQUEST_FACTOR * settings_.requestTimeoutMs, refreshing_,
+                       [reply = refreshing_] { reply->abort(); });
     QObject::connect(refreshing_, &QNetworkReply::finished, &context_,
                      [this, reply = refreshing_] { refreshed(reply); });
 }

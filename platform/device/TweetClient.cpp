@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 
 #include "device/BrowserLogin.h"
 #include "runtime/Clock.h"
@@ -138,6 +139,10 @@ void TweetClient::createPost(const std::string& accessToken, const std::string& 
 
 void TweetClient::await(QNetworkReply* reply, const std::string& what, Done done) {
     running_ = reply;
+    // The time-out above is one of silence; a sender that trickles is ended
+    // here, so the sheet waits a bounded time for every answer.
+    QTimer::singleShot(WHOLE_REQUEST_FACTOR * settings_.requestTimeoutMs, reply,
+                       [reply] { reply->abort(); });
     QObject::connect(reply, &QNetworkReply::finished, &context_, [this, reply, what, done] {
         if (running_ != reply) return;
         running_ = nullptr;

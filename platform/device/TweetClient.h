@@ -16,11 +16,11 @@ namespace device {
 // picture through the media endpoint, then the post with the media's id. Each
 // is made with a user's access token as a bearer token.
 //
-// Every request has an inactivity time-out, follows no redirect (the token
-// must not travel to another address), reads a bounded answer and uses TLS
-// with the system's certificate checks; plain http only to the loopback
-// interface when the settings allow it (tests). Failures carry a message a
-// user can read; it never holds the token.
+// Every request has an inactivity time-out and a bound on its whole time,
+// follows no redirect (the token must not travel to another address), reads a
+// bounded answer and uses TLS with the system's certificate checks; plain
+// http only to the loopback interface when the settings allow it (tests).
+// Failures carry a message a user can read; it never holds the token.
 class TweetClient {
   public:
     struct Settings {
@@ -39,6 +39,9 @@ class TweetClient {
     };
     using Done = std::function<void(Result)>;
 
+    // A request ends after this many times its inactivity time-out however
+    // its answer trickles in.
+    static constexpr int WHOLE_REQUEST_FACTOR = 4;
     // The largest picture the media endpoint takes.
     static constexpr int MAX_PICTURE_BYTES = 5 * 1024 * 1024;
 

@@ -2,6 +2,9 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
 #include <QtTest/QTest>
 
 #include "BuildSettings.h"
@@ -293,6 +296,49 @@ INSTANTIATE_TEST_SUITE_P(
                                  "did not answer in time",
                                  {"/2/media/upload", "/2/tweets"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Answers every request with a head that announces a long body and then
+// sends one byte of it every 100 ms, never enough silence for a time-out.
+class TricklingServer {
+  public:
+    TricklingServer() {
+        server_.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
+            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+                socket->setParent(&server_);
+                auto* drip = new QTimer(socket);
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, drip] {
+                    socket->readAll();
+                    if (drip->isActive()) return;
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n{");
+                    drip->start(100);
+                });
+                QObject::connect(drip, &QTimer::timeout, socket, [socket] { socket->write(" "); });
+            }
+        });
+    }
+    std::string base() const { return "http://127.0.0.1:" + std::to_string(server_.serverPort()); }
+
+  private:
+    QTcpServer server_;
+};
+
+TEST_F(TweetSheetTest, AnAnswerThatTricklesInIsEndedInBoundedTime) {
+    TricklingServer trickling;
+    auto settings = sheetSettings();
+    settings.apiUrl = trickling.base() + "/2";
+    TweetSheetDesktop backend(settings);
+    std::string failed;
+    backend.addEventListener(SocialSharing::TWEET_FAILED, this, [&](runtime::Event& e) {
+        failed = std::any_cast<std::string>(e.data);
+    });
+    backend.show(SHARE_TEXT, quadrants(16, 16));
+    TweetSheet* sheet = shownSheet(backend);
+    ASSERT_NE(sheet, nullptr);
+    click(sheet->postButton());
+    ASSERT_TRUE(waitFor([&] { return !failed.empty(); }, 8000)) << "the upload never ended";
+    EXPECT_NE(failed.find("did not answer in time"), std::string::npos) << failed;
+}
 
 TEST_F(TweetSheetTest, WhileThePictureGoesOutTheSheetCannotBeCancelled) {
     uploadAnswer_ = Answer::Silent;
