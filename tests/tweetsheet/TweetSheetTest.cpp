@@ -384,6 +384,16 @@ TEST_F(TweetSheetTest, ASecondPostUsesTheKeptRefreshTokenWithoutANewLogin) {
     EXPECT_EQ(secrets_.state().secrets.at(TweetAuth::REFRESH_TOKEN_KEY), refreshToken_);
     EXPECT_EQ(server_.requestsTo("/2/tweets").back().headers.at("authorization"),
               "Bearer " + accessToken_);
+
+    // A further share in the same visit reports its outcome too, again
+    // without a login.
+    second->show(TEXT_ONLY);
+    postAndWait(*second);
+    ASSERT_EQ(lastOutcome().type, SocialSharing::TWEET_FINISHED) << lastOutcome().message;
+    EXPECT_EQ(outcomes_.size(), 3u);
+    EXPECT_EQ(opened_.size(), 1u);
+    EXPECT_EQ(grants(),
+              (std::vector<std::string>{"authorization_code", "refresh_token", "refresh_token"}));
 }
 
 TEST_F(TweetSheetTest, ARefreshTokenTheServiceNoLongerTakesLeadsToANewLogin) {
