@@ -8,6 +8,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
+#include <algorithm>
 
 #include "device/BrowserLogin.h"
 #include "runtime/Clock.h"
@@ -46,6 +47,7 @@ TweetClient::~TweetClient() {
 }
 
 void TweetClient::cancel() {
+    ++attempt_;
     if (!running_) return;
     QNetworkReply* reply = std::exchange(running_, nullptr);
     reply->disconnect(&context_);
@@ -54,17 +56,34 @@ void TweetClient::cancel() {
 }
 
 QByteArray TweetClient::encodePicture(const QImage& picture) {
-    // The picture is opaque: JPEG keeps a photo small, from the best quality
-    // down until it fits.
-    const QImage opaque = picture.convertToFormat(QImage::Format_RGB888);
-    for (const int quality : {92, 85, 75, 60, 45}) {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        if (!opaque.save(&buffer, "JPEG", quality)) return {};
-        if (bytes.size() <= MAX_PICTURE_BYTES) return bytes;
+    // The picture is opaque: JPEG keeps a photo small. The service shows no
+    // more than MAX_PICTURE_SIDE; from the best quality down until it fits,
+    // then at half the size.
+    QImage opaque = picture.convertToFormat(QImage::Format_RGB888);
+    if (std::max(opaque.width(), opaque.height()) > MAX_PICTURE_SIDE) {
+        opaque = opaque.scaled(MAX_PICTURE_SIDE, MAX_PICTURE_SIDE, Qt::KeepAspectRatio,
+                               Qt::SmoothTransformation);
+    }
+    while (!opaque.isNull()) {
+        for (const int quality : {92, 85, 75, 60}) {
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            if (!opaque.save(&buffer, "JPEG", quality)) return {};
+            if (bytes.size() <= MAX_PICTURE_BYTES) return bytes;
+        }
+        if (std::min(opaque.width(), opaque.height()) < 2) return {};
+        opaque = opaque.scaled(opaque.width() / 2, opaque.height() / 2, Qt::IgnoreAspectRatio,
+                               Qt::SmoothTransformation);
     }
     return {};
+}
+
+void TweetClient::failLater(const Done& done, const std::string& message) {
+    runtime::callLater(
+        [this, done, message, attempt = attempt_, alive = std::weak_ptr<bool>(alive_)] {
+            if (alive.lock() && attempt == attempt_) done({false, {}, message});
+        });
 }
 
 bool TweetClient::prepare(const std::string& path, const std::string& accessToken,
@@ -73,9 +92,7 @@ bool TweetClient::prepare(const std::string& path, const std::string& accessToke
     const std::string refused =
         BrowserLogin::refusedAddress("the Twitter address", address, settings_.allowPlainLoopback);
     if (!refused.empty()) {
-        runtime::callLater([done] {
-            done({false, {}, "Twitter is not set up correctly in this build."});
-        });
+        failLater(done, "Twitter is not set up correctly in this build.");
         return false;
     }
     cancel();
@@ -90,9 +107,7 @@ bool TweetClient::prepare(const std::string& path, const std::string& accessToke
 void TweetClient::uploadPicture(const std::string& accessToken, const QImage& picture, Done done) {
     const QByteArray jpeg = encodePicture(picture);
     if (jpeg.isEmpty()) {
-        runtime::callLater([done] {
-            done({false, {}, "The picture could not be prepared for Twitter."});
-        });
+        failLater(done, "The picture could not be prepared for Twitter.");
         return;
     }
     QNetworkRequest request;

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QNetworkAccessManager>
 #include <QObject>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,8 +43,10 @@ class TweetClient {
     // A request ends after this many times its inactivity time-out however
     // its answer trickles in.
     static constexpr int WHOLE_REQUEST_FACTOR = 4;
-    // The largest picture the media endpoint takes.
+    // The largest picture the media endpoint takes, and the longest side the
+    // service shows.
     static constexpr int MAX_PICTURE_BYTES = 5 * 1024 * 1024;
+    static constexpr int MAX_PICTURE_SIDE = 4096;
 
     explicit TweetClient(Settings settings);
     ~TweetClient();
@@ -59,14 +62,16 @@ class TweetClient {
     // Drops the request running without an outcome; safe to repeat.
     void cancel();
 
-    // The picture as the JPEG sent: the best quality that fits the endpoint's
-    // limit, empty when none does.
+    // The picture as the JPEG sent: at most MAX_PICTURE_SIDE long, in the best
+    // quality that fits the endpoint's limit, smaller where none does.
     static QByteArray encodePicture(const QImage& picture);
 
   private:
     // The request to `path` below the API's address, or why it may not be sent.
     bool prepare(const std::string& path, const std::string& accessToken, QNetworkRequest& request,
                  const Done& done);
+    // Answers `done` with a failure on a later turn, unless cancelled first.
+    void failLater(const Done& done, const std::string& message);
     // Waits for the answer of `reply`; `what` names the step in messages
     // ("take the picture").
     void await(QNetworkReply* reply, const std::string& what, Done done);
@@ -75,6 +80,9 @@ class TweetClient {
     QNetworkAccessManager network_;
     QObject context_;
     QNetworkReply* running_ = nullptr;
+    // Tells late failures of a cancelled call apart.
+    std::uint64_t attempt_ = 0;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace device

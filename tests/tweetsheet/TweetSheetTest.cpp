@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -527,3 +528,28 @@ INSTANTIATE_TEST_SUITE_P(
                       Count{"LongLink", "http://example.com/a/very/long/path/that/goes/on", 257},
                       Count{"TwoLinks", "a http://x.io b https://y.io", 280 - 5 - 46}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TweetPicture, ALongPictureIsSentAtTheServicesLongestSide) {
+    QImage wide(5000, 100, QImage::Format_ARGB32);
+    wide.fill(0xFF3366CC);
+    const QImage sent = QImage::fromData(device::TweetClient::encodePicture(wide), "JPEG");
+    ASSERT_FALSE(sent.isNull());
+    EXPECT_EQ(sent.width(), device::TweetClient::MAX_PICTURE_SIDE);
+    EXPECT_EQ(sent.height(), 100 * device::TweetClient::MAX_PICTURE_SIDE / 5000);
+}
+
+TEST(TweetPicture, APictureTooLargeAtEveryQualityIsSentSmallerWithinTheLimit) {
+    // Noise does not compress: at 4096 by 4096 no quality fits 5 MiB.
+    QImage noise(4096, 4096, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < noise.height(); ++y) {
+        auto* line = reinterpret_cast<quint32*>(noise.scanLine(y));
+        for (int x = 0; x < noise.width(); ++x) line[x] = random.generate() | 0xFF000000u;
+    }
+    const QByteArray jpeg = device::TweetClient::encodePicture(noise);
+    ASSERT_FALSE(jpeg.isEmpty());
+    EXPECT_LE(jpeg.size(), device::TweetClient::MAX_PICTURE_BYTES);
+    const QImage sent = QImage::fromData(jpeg, "JPEG");
+    EXPECT_EQ(sent.width(), sent.height());
+    EXPECT_LT(sent.width(), 4096);
+}
