@@ -1,10 +1,16 @@
 #include "device/TweetSheetBackend.h"
 
+#include "device/TweetSheetDesktop.h"
+
 namespace device {
 
-// No tweet sheet on the desktop yet.
+// The desktop's sheet, where this build has a Twitter client id.
 std::unique_ptr<TweetSheetBackend> TweetSheetBackend::create() {
-    return Factory::make([] { return std::unique_ptr<TweetSheetBackend>(); });
+    return Factory::make([]() -> std::unique_ptr<TweetSheetBackend> {
+        auto settings = TweetSheetDesktop::buildSettings();
+        if (settings.clientId.empty()) return nullptr;
+        return std::make_unique<TweetSheetDesktop>(std::move(settings));
+    });
 }
 
 }  // namespace device

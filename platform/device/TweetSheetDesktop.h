@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "device/TweetAuth.h"
+#include "device/TweetClient.h"
+#include "device/TweetSheet.h"
+#include "device/TweetSheetBackend.h"
+
+namespace device {
+
+// The tweet sheet of the desktop: a TweetSheet over the app's window that,
+// on Post, signs in (TweetAuth), uploads the picture and creates the post
+// through Twitter's HTTP API v2 (TweetClient).
+//
+// Cancel is TWEET_CANCELLED, a post the service accepted TWEET_FINISHED, and
+// everything else (a login declined or failed, a refused upload or post, no
+// answer in time) TWEET_FAILED with a message for the user; the sheet closes
+// with its outcome. Cancel is possible until the picture goes out: from then
+// on the post may be made, so the sheet waits for the service's answer,
+// which every request's time-out bounds.
+class TweetSheetDesktop : public TweetSheetBackend {
+  public:
+    struct Settings {
+        std::string clientId;
+        std::string authorizationUrl;
+        std::string tokenUrl;
+        // The API's address with its version.
+        std::string apiUrl;
+        int requestTimeoutMs = 30000;
+        // How long the user may take to sign in in the browser.
+        int answerTimeoutMs = 5 * 60 * 1000;
+        // Plain http to the loopback interface (tests only).
+        bool allowPlainLoopback = false;
+    };
+
+    // What the login asks for: reading and writing posts and reading the
+    // user (posting needs all three), uploading media, and a refresh token.
+    static const std::vector<std::string>& scopes();
+    // The settings of this build.
+    static Settings buildSettings();
+
+    explicit TweetSheetDesktop(Settings settings);
+    ~TweetSheetDesktop() override;
+
+    // Both need a client id and a widget application to show the sheet in.
+    bool isSupported() const override;
+    bool isAvailable() const override;
+    void show(const std::string& text, const raster::BitmapData& picture) override;
+    void show(const std::string& text) override;
+
+    // The sheet open now, or null.
+    TweetSheet* sheet() const { return sheet_; }
+
+  private:
+    void open(const std::string& text, const QImage& picture);
+    void post();
+    void authorized(const TweetAuth::Outcome& outcome);
+    void publish(const std::string& accessToken, const std::string& mediaId);
+    // Closes the sheet and sends `type` on a later turn.
+    void finish(const char* type, const std::string& message = {});
+    void answerLater(const char* type, const std::string& message);
+    void closeSheet();
+
+    Settings settings_;
+    TweetAuth auth_;
+    TweetClient client_;
+    QPointer<TweetSheet> sheet_;
+    QImage picture_;
+};
+
+}  // namespace device
