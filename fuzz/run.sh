@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 SECONDS_EACH=${1:-60}
 shift || true
 BUILD=${FUZZ_BUILD_DIR:-build-fuzz}
-ALL=(FuzzExif FuzzPhotoRoad FuzzCascade FuzzLocalStore FuzzTextureAtlas)
+ALL=(FuzzExif FuzzPhotoRoad FuzzCascade FuzzLocalStore FuzzTextureAtlas FuzzGraphAnswer)
 [ $# -gt 0 ] && TARGETS=("$@") || TARGETS=("${ALL[@]}")
 
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then
@@ -22,7 +22,7 @@ cmake --build "$BUILD" --target "${TARGETS[@]}"
 corpus_of() {
   case "$1" in
     FuzzExif) echo exif ;; FuzzPhotoRoad) echo photo ;; FuzzCascade) echo cascade ;;
-    FuzzLocalStore) echo store ;; FuzzTextureAtlas) echo atlas ;;
+    FuzzLocalStore) echo store ;; FuzzTextureAtlas) echo atlas ;; FuzzGraphAnswer) echo graph ;;
   esac
 }
 
