@@ -13,14 +13,21 @@
 #include "device/RatePrompt.h"
 #include "display/Display.h"
 #include "display/DisplayEvents.h"
+#include "ext/CameraRollExt.h"
+#include "ext/PhoneCamera.h"
+#include "facedetect/FacedetectorWeb.h"
+#include "graphics/ImgManip.h"
 #include "log.h"
+#include "runtime/Clock.h"
 #include "runtime/NativeApplication.h"
 #include "scenes/InfoScreen.h"
 #include "scenes/Scene.h"
 #include "tween/Timeline.h"
 #include "tween/Transitions.h"
 #include "tween/Tween.h"
+#include "ui/PopUpManager.h"
 #include "utils/AnimTimer.h"
+#include "utils/MsgPopup.h"
 #include "utils/ProgressBar.h"
 #include "utils/Utils.h"
 
@@ -81,6 +88,7 @@ App::App() {
 }
 
 App::~App() {
+    cancelWait();
     auto& app = runtime::NativeApplication::instance();
     app.removeEventListener(runtime::NativeApplication::ACTIVATE, this);
     app.removeEventListener(runtime::NativeApplication::DEACTIVATE, this);
@@ -224,9 +232,9 @@ void App::growButtons() {
 
 void App::attachButtons(bool attach) {
     const std::pair<std::shared_ptr<display::Button>, void (App::*)()> buttons[] = {
-        {btnCamera, &App::onPhotoButton},
-        {btnGallery, &App::onPhotoButton},
-        {btnGalleryFB, &App::onPhotoButton},
+        {btnCamera, &App::onPhoneCamTriggered},
+        {btnGallery, &App::onRollBtnTriggered},
+        {btnGalleryFB, &App::onFBUButtonTriggered},
         {btnInfo, &App::onInfoButton}};
     for (const auto& [button, handler] : buttons) {
         if (!button) continue;
@@ -247,12 +255,6 @@ void App::enableMainButtons() {
 
 void App::disableMainButtons() {
     attachButtons(false);
-}
-
-void App::onPhotoButton() {
-    // The photo roads are not built yet: the menu comes straight back.
-    disableMainButtons();
-    enableMainButtons();
 }
 
 void App::onInfoButton() {
@@ -327,6 +329,8 @@ void App::removeLoading() {
 }
 
 void App::addBgShare() {
+    // Never two covers: a new one replaces one still shown.
+    removeBgShare();
     bgShare = std::make_shared<display::Image>(texture("bgpreloader"));
     bgShare->setBlendMode(display::BlendMode::None);
     addChild(bgShare);
@@ -342,10 +346,210 @@ void App::removeBgShare() {
 }
 
 void App::dispose() {
+    cancelWait();
+    dropCamera();
+    dropRoll();
+    dropDetector();
     if (grow_) {
         if (tween::Juggler* j = juggler()) j->remove(grow_.get());
         grow_.reset();
     }
     if (loading_) loading_->dispose();
     display::Sprite::dispose();
+}
+
+// ---- Photo roads -----------------------------------------------------------
+
+void App::onPhoneCamTriggered() {
+    disableMainButtons();
+    _camera = std::make_unique<PhoneCamera>();
+    _camera->addEventListener(PhoneCamera::EVENT_TAKEN, this, [this](runtime::Event&) {
+        _camera->removeEventListeners();
+        attemptN = 1;
+        const raster::BitmapDataPtr photo = _camera->getPhoto();
+        if (photo) setWorkingPhoto(*photo);
+        dropCamera();
+        if (!photo) {
+            // Taken without a picture: told like a photo that cannot be read.
+            alert(ALERT_CAMERA);
+            enableMainButtons();
+            return;
+        }
+        picSource = "webcam";
+        RunDetection("webcam");
+    });
+    _camera->addEventListener(PhoneCamera::EVENT_CANCEL, this, [this](runtime::Event&) {
+        dropCamera();
+        enableMainButtons();
+    });
+    // The photo was taken but could not be decoded: the user gets to know why
+    // nothing follows, and the menu comes back.
+    _camera->addEventListener(PhoneCamera::EVENT_ONERROR, this, [this](runtime::Event&) {
+        dropCamera();
+        alert(ALERT_CAMERA);
+        enableMainButtons();
+    });
+    _camera->getImage();
+}
+
+void App::dropCamera() {
+    if (!_camera) return;
+    _camera->removeEventListeners();
+    _camera->dispose();
+    _camera.reset();
+}
+
+void App::onRollBtnTriggered() {
+    disableMainButtons();
+    attemptN = 1;
+    _roll = std::make_unique<CameraRollExt>();
+    _roll->addEventListener(CameraRollExt::IMAGE_LOADED, this, [this](runtime::Event&) {
+        const raster::BitmapDataPtr photo = _roll->getPhoto();
+        dropRoll();
+        if (!photo) {
+            alert(ALERT_ROLL);
+            enableMainButtons();
+            return;
+        }
+        setWorkingPhoto(*photo);
+        // The roll's picture was handed over; only the fitted copy is kept.
+        photo->dispose();
+        RunDetection();
+    });
+    _roll->addEventListener(CameraRollExt::ROLL_CANCELLED, this, [this](runtime::Event&) {
+        dropRoll();
+        enableMainButtons();
+    });
+    _roll->addEventListener(CameraRollExt::ROLL_ERROR, this, [this](runtime::Event&) {
+        dropRoll();
+        alert(ALERT_ROLL);
+        enableMainButtons();
+    });
+    _roll->init();
+}
+
+void App::dropRoll() {
+    if (!_roll) return;
+    _roll->removeEventListeners();
+    _roll.reset();
+}
+
+void App::setWorkingPhoto(const raster::BitmapData& photo) {
+    raster::BitmapDataPtr fitted = ImgManip::fit(photo, maxW, maxH);
+    if (_statImage && _statImage != fitted) _statImage->dispose();
+    _statImage = std::move(fitted);
+}
+
+void App::RunDetection(std::string src) {
+    requestGarbageCollection(false);
+    addBgShare();
+    dropDetector();
+    _fD = std::make_unique<FacedetectorWeb>();
+    if (attemptN >= 2) {
+        addLoading(TEXT_ADVANCED);
+        src = "webcam";
+    } else {
+        addLoading(TEXT_DETECTING);
+    }
+    _fD->detect(_statImage, 2, src);
+    // The search never reports inside detect, so listening after it is safe.
+    _fD->addEventListener(FacedetectorWeb::FACE_DETECTED, this,
+                          [this](runtime::Event&) { AllFacesDetected(); });
+    _fD->addEventListener(FacedetectorWeb::FACE_NOT_DETECTED, this,
+                          [this](runtime::Event&) { NoFacesDetected(); });
+}
+
+void App::dropDetector() {
+    if (!_fD) return;
+    _fD->removeEventListeners();
+    _fD->dispose();
+    _fD.reset();
+}
+
+void App::AllFacesDetected() {
+    staticfaces = _fD->getAllFaces();
+    removeLoading();
+    removeBgShare();
+    dropDetector();
+    openEditor(false);
+    requestGarbageCollection(false);
+}
+
+void App::NoFacesDetected() {
+    dropDetector();
+    requestGarbageCollection(false);
+    if (attemptN == 1) {
+        attemptN = 2;
+        removeBgShare();
+        removeLoading();
+        picSource = "webcam";
+        RunDetection("webcam");
+    } else {
+        attemptN = 1;
+        faceNotFound_ = std::make_shared<display::Image>(texture("facenotfound"));
+        faceNotFound_->setPosition(Constants::CenterX - faceNotFound_->width() / 2,
+                                   Constants::CenterY - faceNotFound_->height() / 2);
+        ui::PopUpManager::addPopUp(faceNotFound_, false, false);
+        wait(FACE_NOT_FOUND_MS, &App::endFaceNotFound);
+        // The cover stays under the picture until it goes.
+        removeLoading();
+    }
+    requestGarbageCollection(false);
+}
+
+void App::endFaceNotFound() {
+    if (faceNotFound_) ui::PopUpManager::removePopUp(faceNotFound_.get(), true);
+    faceNotFound_.reset();
+    enableMainButtons();
+    removeBgShare();
+}
+
+void App::closeCurrentScene() {
+    if (!mCurrentScene) return;
+    mCurrentScene->removeEventListeners();
+    removeChild(mCurrentScene.get(), true);
+    mCurrentScene.reset();
+}
+
+void App::onTryharder() {
+    closeCurrentScene();
+    requestGarbageCollection(false);
+    // attemptN stays, so the text tells the first from the second attempt.
+    RunDetection("webcam");
+}
+
+void App::alert(const std::string& title) {
+    if (dialogs_ && dialogs_->isSupported()) dialogs_->showAlert(title, "", {});
+}
+
+void App::wait(double ms, void (App::*then)()) {
+    cancelWait();
+    const std::weak_ptr<App> self = std::static_pointer_cast<App>(shared_from_this());
+    wait_ = runtime::setTimeout(
+        [self, then] {
+            if (auto app = self.lock()) {
+                app->wait_ = 0;
+                (app.get()->*then)();
+            }
+        },
+        ms);
+}
+
+void App::cancelWait() {
+    if (wait_) runtime::clearTimeout(wait_);
+    wait_ = 0;
+}
+
+void App::openEditor(bool) {
+    // The editor is not joined yet: the faces are kept and the menu comes back.
+    enableMainButtons();
+}
+
+void App::onScreenshot() {}
+void App::exportAndShare() {}
+void App::onSaveShareComplete() {}
+void App::rebuildEditor() {}
+void App::onFBUButtonTriggered() {
+    disableMainButtons();
+    enableMainButtons();
 }

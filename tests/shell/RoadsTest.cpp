@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include "RoadsHarness.h"
+#include "morph/FaceData.h"
+#include "support/TestPaths.h"
+
+using shell_test::RoadsHarness;
+using Seen = std::vector<std::string>;
+
+namespace {
+
+const std::string DETECTING = "normal search: Detecting face(s) \nPlease wait...";
+const std::string ADVANCED_FIRST = "advanced search: Detecting face(s) \nPlease wait...";
+const std::string ADVANCED = "advanced search: Running advanced search pattern\n\nPlease wait...";
+
+std::string fixture(const std::string& name) {
+    return testing_support::fixture(name).string();
+}
+
+}  // namespace
+
+TEST(Roads, ACameraPhotoWithoutAFaceIsSearchedTwiceInTheAdvancedWayThenNotFound) {
+    RoadsHarness r;
+    r.h.tapCentre(*r.app().cameraButton());
+    EXPECT_FALSE(r.menuUsable());
+    ASSERT_NE(r.devices.camera, nullptr);
+    r.devices.camera->take(fixture("coffee.png"));
+    const auto steps = r.run(10000, "menu");
+    EXPECT_EQ(RoadsHarness::names(steps),
+              (Seen{"waiting", ADVANCED_FIRST, ADVANCED, "facenotfound", "menu"}));
+    ASSERT_EQ(steps.size(), 5u);
+    EXPECT_NEAR(steps[4].at - steps[3].at, 3000, 10);
+    // The buttons grow in again.
+    EXPECT_EQ(r.app().cameraButton()->scaleX(), 0);
+    EXPECT_EQ(r.covers(), 0);
+    EXPECT_EQ(r.app().attempt(), 1);
+    EXPECT_TRUE(r.dialogs().alerts.empty());
+}
+
+TEST(Roads, ARollPhotoWithoutAFaceIsSearchedNormallyThenInTheAdvancedWay) {
+    RoadsHarness r;
+    r.h.tapCentre(*r.app().galleryButton());
+    ASSERT_NE(r.devices.roll, nullptr);
+    r.devices.roll->choose(fixture("coffee.png"));
+    const auto steps = r.run(10000, "menu");
+    EXPECT_EQ(RoadsHarness::names(steps),
+              (Seen{"waiting", DETECTING, ADVANCED, "facenotfound", "menu"}));
+    // The face-not-found picture lies in the middle of the stage, over the cover.
+    EXPECT_EQ(r.covers(), 0);
+}
+
+TEST(Roads, TheFaceNotFoundPictureStandsCentredOverTheCover) {
+    RoadsHarness r;
+    r.h.tapCentre(*r.app().galleryButton());
+    r.devices.roll->choose(fixture("coffee.png"));
+    r.run(10000, "facenotfound");
+    const auto& picture = r.app().faceNotFound();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_DOUBLE_EQ(picture->x(), Constants::CenterX - picture->width() / 2);
+    EXPECT_DOUBLE_EQ(picture->y(), Constants::CenterY - picture->height() / 2);
+    EXPECT_EQ(r.covers(), 1);
+    EXPECT_EQ(r.app().busyIndicator()->parent(), nullptr);
+    EXPECT_FALSE(r.menuUsable());
+}
+
+TEST(Roads, CancellingTheCameraOrTheRollGivesTheMenuBack) {
+    for (const bool camera : {true, false}) {
+        RoadsHarness r;
+        r.h.tapCentre(camera ? *r.app().cameraButton() : *r.app().galleryButton());
+        EXPECT_FALSE(r.menuUsable());
+        if (camera) {
+            r.devices.camera->cancel();
+        } else {
+            r.devices.roll->cancel();
+        }
+        r.h.clock->flush();
+        EXPECT_TRUE(r.menuUsable()) << camera;
+        EXPECT_TRUE(r.dialogs().alerts.empty());
+        EXPECT_EQ(r.covers(), 0);
+    }
+}
+
+TEST(Roads, APhotoThatCannotBeReadEndsWithAnAlertAndTheMenu) {
+    RoadsHarness r;
+    const std::string broken = r.file("broken.jpg", "not a picture at all");
+    r.h.tapCentre(*r.app().cameraButton());
+    r.devices.camera->take(broken);
+    r.h.clock->flush();
+    ASSERT_EQ(r.dialogs().alerts.size(), 1u);
+    EXPECT_EQ(r.dialogs().alerts[0].title, App::ALERT_CAMERA);
+    EXPECT_TRUE(r.menuUsable());
+    EXPECT_EQ(r.app().detector(), nullptr);
+}
+
+TEST(Roads, PhotosLargerThanTheBoxAreScaledDownAndSmallerOnesKept) {
+    struct Case {
+        int width, height, fittedWidth, fittedHeight;
+    };
+    for (const Case& c : {Case{1920, 1440, 960, 720}, Case{1000, 2000, 480, 960},
+                          Case{300, 200, 300, 200}, Case{960, 960, 960, 960}}) {
+        RoadsHarness r;
+        const std::string photo =
+            r.file("photo.png",
+                   testing_support::encode(testing_support::quadrants(c.width, c.height), "PNG"));
+        r.h.tapCentre(*r.app().galleryButton());
+        r.devices.roll->choose(photo);
+        r.h.clock->flush();
+        ASSERT_NE(App::_statImage, nullptr);
+        EXPECT_EQ(App::_statImage->width(), c.fittedWidth) << c.width << "x" << c.height;
+        EXPECT_EQ(App::_statImage->height(), c.fittedHeight) << c.width << "x" << c.height;
+        r.run(10000, "menu");
+    }
+}
+
+TEST(Roads, TheWorkingPhotoReplacedByANewOneIsReleased) {
+    RoadsHarness r;
+    r.h.tapCentre(*r.app().galleryButton());
+    r.devices.roll->choose(fixture("coffee.png"));
+    r.run(10000, "menu");
+    const raster::BitmapDataPtr first = App::_statImage;
+    ASSERT_NE(first, nullptr);
+    r.h.clock->advance(4000);
+    r.h.tapCentre(*r.app().galleryButton());
+    r.devices.roll->choose(fixture("coffee.png"));
+    r.h.clock->flush();
+    EXPECT_TRUE(first->disposed());
+    EXPECT_FALSE(App::_statImage->disposed());
+    r.run(10000, "menu");
+}
+
+struct ProfileCase {
+    const char* profile;
+    // Whether the roll turns the photo upright by its EXIF orientation.
+    bool turned;
+    // Whether a failing roll ends with an alert (the extension's error) or
+    // like a cancel (the runtime roll reports its errors as cancels).
+    bool alertOnFailure;
+};
+
+class RollOnEveryProfile : public ::testing::TestWithParam<ProfileCase> {};
+
+TEST_P(RollOnEveryProfile, ThePhotoComesAsThePlatformDeliversIt) {
+    const ProfileCase& c = GetParam();
+    RoadsHarness r(c.profile);
+    const std::string photo =
+        r.file("turned.jpg", testing_support::withApp1(testing_support::quadrantJpeg(64, 48),
+                                                       testing_support::exifBlock(6)));
+    r.h.tapCentre(*r.app().galleryButton());
+    ASSERT_NE(r.devices.roll, nullptr);
+    EXPECT_EQ(r.devices.roll->browses, 1);
+    r.devices.roll->choose(photo);
+    r.h.clock->flush();
+    ASSERT_NE(App::_statImage, nullptr);
+    EXPECT_EQ(App::_statImage->width(), c.turned ? 48 : 64);
+    EXPECT_EQ(App::_statImage->height(), c.turned ? 64 : 48);
+    r.run(10000, "menu");
+}
+
+TEST_P(RollOnEveryProfile, AFailingRollGivesTheMenuBack) {
+    const ProfileCase& c = GetParam();
+    RoadsHarness r(c.profile);
+    r.h.tapCentre(*r.app().galleryButton());
+    r.devices.roll->fail();
+    r.h.clock->flush();
+    EXPECT_TRUE(r.menuUsable());
+    ASSERT_EQ(r.dialogs().alerts.size(), c.alertOnFailure ? 1u : 0u);
+    if (c.alertOnFailure) {
+        EXPECT_EQ(r.dialogs().alerts[0].title, App::ALERT_ROLL);
+    }
+}
+
+TEST_P(RollOnEveryProfile, CancellingTheRollGivesTheMenuBackWithoutAnAlert) {
+    RoadsHarness r(GetParam().profile);
+    r.h.tapCentre(*r.app().galleryButton());
+    r.devices.roll->cancel();
+    r.h.clock->flush();
+    EXPECT_TRUE(r.menuUsable());
+    EXPECT_TRUE(r.dialogs().alerts.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, RollOnEveryProfile,
+                         ::testing::Values(ProfileCase{"phone", true, false},
+                                           ProfileCase{"iphone4", false, true}),
+                         [](const auto& info) { return std::string(info.param.profile); });
+
+TEST(Roads, ARollThatCannotBeBrowsedOnIosEndsWithAnAlert) {
+    RoadsHarness r("iphone4");
+    r.devices.rollSupported = false;
+    r.h.tapCentre(*r.app().galleryButton());
+    r.h.clock->flush();
+    EXPECT_TRUE(r.menuUsable());
+    ASSERT_EQ(r.dialogs().alerts.size(), 1u);
+}
