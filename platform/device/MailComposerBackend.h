@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "device/ServiceFactory.h"
+#include "raster/BitmapData.h"
+#include "runtime/EventDispatcher.h"
+
+namespace device {
+
+// The e-mail composer on one platform. It sends the mail events of
+// SocialSharing (MAIL_CANCELLED, MAIL_FAILED, MAIL_SAVED, MAIL_SENT) from
+// itself, always on a later turn than the call; the service passes them on.
+class MailComposerBackend : public runtime::EventDispatcher {
+  public:
+    // False when this build cannot send mail (no mail settings).
+    virtual bool isSupported() const = 0;
+    virtual void show(const std::string& subject, const std::string& recipients,
+                      const std::string& body, bool isHtml,
+                      const raster::BitmapData& attachment) = 0;
+
+    // This platform's composer, or null where there is none; tests and other
+    // backends install their own through Factory.
+    using Factory = ServiceFactory<MailComposerBackend>;
+    static std::unique_ptr<MailComposerBackend> create();
+};
+
+}  // namespace device
