@@ -1,8 +1,10 @@
 #include "runtime/Fetch.h"
 
 #include <QCoreApplication>
+#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTimer>
 #include <QUrl>
 #include <fstream>
 #include <memory>
@@ -15,6 +17,10 @@ namespace runtime {
 
 namespace {
 
+// Enough for a picture service's address changes; a longer chain is a loop
+// or a trap.
+constexpr int MAX_REDIRECTS = 5;
+
 struct Pending {
     Clock::Id scheduled = 0;
     QNetworkReply* reply = nullptr;
@@ -26,6 +32,11 @@ std::unordered_map<FetchId, Pending>& pending() {
 }
 
 FetchId nextId = 1;
+
+AddressTimeouts& timeouts() {
+    static AddressTimeouts value;
+    return value;
+}
 
 std::filesystem::path localPath(const std::string& location) {
     if (location.rfind("file://", 0) == 0) {
@@ -70,54 +81,160 @@ QNetworkAccessManager& network() {
     return *manager;
 }
 
+std::string refusalOf(const QUrl& url) {
+    if (!url.isValid()) return "not a valid address";
+    const QString scheme = url.scheme().toLower();
+    if (scheme != "https" && scheme != "http") {
+        return "scheme \"" + scheme.toStdString() + "\" is not allowed";
+    }
+    if (url.host().isEmpty()) return "address without a host";
+    // Only a literal loopback address: a name could be made to point anywhere.
+    if (scheme == "http" && !QHostAddress(url.host()).isLoopback()) {
+        return "plain http is allowed only to the loopback address";
+    }
+    return {};
+}
+
+std::string messageAddress(const QUrl& url) {
+    return url.toDisplayString(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
+        .toStdString();
+}
+
+// Hands `error` to `done` on a later turn, as every answer of fetch() comes.
+FetchId failLater(FetchId id, std::string error, std::function<void(FetchResult)> done) {
+    pending()[id].scheduled = callLater([id, error = std::move(error), done = std::move(done)] {
+        if (pending().erase(id) == 0) return;
+        done(FetchResult{false, {}, error});
+    });
+    return id;
+}
+
+FetchId fetchAddress(FetchId id, const QUrl& url, std::function<void(FetchResult)> done,
+                     std::uint64_t maxBytes) {
+    QNetworkRequest request{url};
+    // Every redirect is vetted below, against the same policy and the scheme.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::UserVerifiedRedirectPolicy);
+    request.setMaximumRedirectsAllowed(MAX_REDIRECTS);
+    QNetworkReply* reply = network().get(request);
+    pending()[id].reply = reply;
+
+    // The first reason this side stopped the transfer; Qt reports only
+    // "canceled" for it.
+    auto stopped = std::make_shared<std::string>();
+    auto stop = [reply, stopped](std::string why) {
+        if (!stopped->empty()) return;
+        *stopped = std::move(why);
+        reply->abort();
+    };
+
+    const AddressTimeouts limits = timeouts();
+    auto* stall = new QTimer(reply);
+    stall->setSingleShot(true);
+    stall->setInterval(limits.stallMs);
+    QObject::connect(stall, &QTimer::timeout, reply, [stop, limits] {
+        stop("no data for " + std::to_string(limits.stallMs) + " ms");
+    });
+    stall->start();
+    QTimer::singleShot(limits.totalMs, reply, [stop, limits] {
+        stop("not finished within " + std::to_string(limits.totalMs) + " ms");
+    });
+
+    const QString scheme = url.scheme().toLower();
+    QObject::connect(reply, &QNetworkReply::redirected, reply,
+                     [reply, stop, scheme](const QUrl& target) {
+                         std::string refusal = refusalOf(target);
+                         if (refusal.empty() && target.scheme().toLower() != scheme) {
+                             refusal = "changes the scheme";
+                         }
+                         if (!refusal.empty()) {
+                             stop("redirect to " + messageAddress(target) + " refused: " + refusal);
+                             return;
+                         }
+                         emit reply->redirectAllowed();
+                     });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [stop, stall, maxBytes](qint64 received, qint64 total) {
+                         stall->start();
+                         if (total > 0 && static_cast<std::uint64_t>(total) > maxBytes) {
+                             stop("announced " + std::to_string(total) + " bytes, more than " +
+                                  std::to_string(maxBytes));
+                         } else if (static_cast<std::uint64_t>(received) > maxBytes) {
+                             stop("more than " + std::to_string(maxBytes) + " bytes");
+                         }
+                     });
+    QObject::connect(reply, &QNetworkReply::finished, reply, [id, reply, done, maxBytes, stopped] {
+        reply->deleteLater();
+        if (pending().erase(id) == 0) return;
+        FetchResult result;
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (!stopped->empty()) {
+            result.error = *stopped;
+        } else if (status >= 400) {
+            result.error = "HTTP status " + std::to_string(status);
+        } else if (reply->error() != QNetworkReply::NoError) {
+            result.error = reply->errorString().toStdString();
+        } else if (status >= 300) {
+            result.error = "redirect not followed (HTTP status " + std::to_string(status) + ")";
+        } else {
+            const QByteArray body = reply->readAll();
+            if (static_cast<std::uint64_t>(body.size()) > maxBytes) {
+                result.error = "more than " + std::to_string(maxBytes) + " bytes";
+            } else {
+                result.ok = true;
+                result.bytes.assign(body.constData(), static_cast<std::size_t>(body.size()));
+            }
+        }
+        if (!result.ok) result.error = messageAddress(reply->request().url()) + ": " + result.error;
+        done(std::move(result));
+    });
+    return id;
+}
+
 }  // namespace
+
+const AddressTimeouts& addressTimeouts() {
+    return timeouts();
+}
+
+AddressTimeouts setAddressTimeouts(const AddressTimeouts& value) {
+    const AddressTimeouts previous = timeouts();
+    timeouts() = value;
+    return previous;
+}
 
 bool isAddress(const std::string& location) {
     return location.rfind("http://", 0) == 0 || location.rfind("https://", 0) == 0;
 }
 
+std::string addressRefusal(const std::string& location) {
+    return refusalOf(QUrl(QString::fromStdString(location), QUrl::StrictMode));
+}
+
+std::string addressForMessages(const std::string& location) {
+    return messageAddress(QUrl(QString::fromStdString(location)));
+}
+
 FetchId fetch(const std::string& location, std::function<void(FetchResult)> done,
-              std::uint64_t maxBytes) {
+              FetchOptions options) {
     const FetchId id = nextId++;
-    if (isAddress(location) && QCoreApplication::instance()) {
-        QNetworkRequest request{QUrl(QString::fromStdString(location))};
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                             QNetworkRequest::NoLessSafeRedirectPolicy);
-        QNetworkReply* reply = network().get(request);
-        pending()[id].reply = reply;
-        QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                         [reply, maxBytes](qint64 received, qint64) {
-                             if (static_cast<std::uint64_t>(received) > maxBytes) reply->abort();
-                         });
-        QObject::connect(reply, &QNetworkReply::finished, reply, [id, reply, done, maxBytes] {
-            reply->deleteLater();
-            if (pending().erase(id) == 0) return;
-            FetchResult result;
-            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            if (reply->error() != QNetworkReply::NoError) {
-                result.error = reply->errorString().toStdString();
-            } else if (status >= 400) {
-                result.error = "HTTP status " + std::to_string(status);
-            } else {
-                const QByteArray body = reply->readAll();
-                if (static_cast<std::uint64_t>(body.size()) > maxBytes) {
-                    result.error = "response too large";
-                } else {
-                    result.ok = true;
-                    result.bytes.assign(body.constData(), static_cast<std::size_t>(body.size()));
-                }
-            }
-            done(std::move(result));
-        });
-        return id;
-    }
-    pending()[id].scheduled = callLater([id, location, done, maxBytes] {
-        if (pending().erase(id) == 0) return;
-        if (isAddress(location)) {
-            done(FetchResult{false, {}, "no network available for " + location});
-            return;
+    if (isAddress(location) || options.addressOnly) {
+        const std::string refusal = addressRefusal(location);
+        if (!refusal.empty()) {
+            const std::string shown =
+                isAddress(location) ? addressForMessages(location) : "location";
+            return failLater(id, shown + " refused: " + refusal, std::move(done));
         }
-        done(readFile(location, maxBytes));
+        if (!QCoreApplication::instance()) {
+            return failLater(id, "no network available for " + addressForMessages(location),
+                             std::move(done));
+        }
+        return fetchAddress(id, QUrl(QString::fromStdString(location)), std::move(done),
+                            options.maxBytes);
+    }
+    pending()[id].scheduled = callLater([id, location, done, options] {
+        if (pending().erase(id) == 0) return;
+        done(readFile(location, options.maxBytes));
     });
     return id;
 }
@@ -125,9 +242,12 @@ FetchId fetch(const std::string& location, std::function<void(FetchResult)> done
 void cancelFetch(FetchId id) {
     auto it = pending().find(id);
     if (it == pending().end()) return;
-    if (it->second.reply) it->second.reply->abort();
-    if (it->second.scheduled) Clock::instance().cancel(it->second.scheduled);
+    const Pending entry = it->second;
+    // Gone before the abort: Qt reports an aborted reply at once, and its
+    // handler must then find nothing to answer.
     pending().erase(it);
+    if (entry.reply) entry.reply->abort();
+    if (entry.scheduled) Clock::instance().cancel(entry.scheduled);
 }
 
 }  // namespace runtime

@@ -27,24 +27,29 @@ PictureLoader::~PictureLoader() {
     close();
 }
 
-void PictureLoader::load(const std::string& location) {
+void PictureLoader::load(const std::string& location, bool checkPolicy) {
     close();
     location_ = location;
     bitmap_.reset();
-    loading_ = fetch(location, [this](FetchResult result) {
-        loading_ = 0;
-        if (!result.ok) {
-            dispatchEvent(IO_ERROR, std::string(result.error));
-            return;
-        }
-        std::string error;
-        bitmap_ = decode(result.bytes, error);
-        if (bitmap_) {
-            dispatchEvent(COMPLETE);
-        } else {
-            dispatchEvent(IO_ERROR, error);
-        }
-    });
+    FetchOptions options;
+    if (checkPolicy) options = {MAX_DOWNLOAD_BYTES, true};
+    loading_ = fetch(
+        location,
+        [this](FetchResult result) {
+            loading_ = 0;
+            if (!result.ok) {
+                dispatchEvent(IO_ERROR, std::string(result.error));
+                return;
+            }
+            std::string error;
+            bitmap_ = decode(result.bytes, error);
+            if (bitmap_) {
+                dispatchEvent(COMPLETE);
+            } else {
+                dispatchEvent(IO_ERROR, error);
+            }
+        },
+        options);
 }
 
 void PictureLoader::close() {

@@ -17,16 +17,21 @@ namespace runtime {
 //
 // Pictures of more than MAX_PIXELS are refused from their header, before any
 // pixel is decoded; a corrupt or cut-off file is an error.
+//
+// A load with the policy check takes only an address that fetch()'s address
+// policy allows (never a file) and at most MAX_DOWNLOAD_BYTES; every refusal
+// is an "ioError" like any other failure.
 class PictureLoader : public EventDispatcher {
   public:
     static constexpr const char* COMPLETE = "complete";
     static constexpr const char* IO_ERROR = "ioError";
     static constexpr std::int64_t MAX_PIXELS = 50'000'000;
+    static constexpr std::uint64_t MAX_DOWNLOAD_BYTES = 40ull << 20;
 
     PictureLoader() = default;
     ~PictureLoader() override;
 
-    void load(const std::string& location);
+    void load(const std::string& location, bool checkPolicy = false);
     void close();
 
     // The decoded picture after "complete"; shared with the caller, who may

@@ -6,6 +6,8 @@
 #include <QImageReader>
 #include <algorithm>
 
+#include "runtime/PictureLoader.h"
+
 namespace ui {
 
 ImageLoader::ImageLoader() = default;
@@ -21,11 +23,16 @@ void ImageLoader::setSource(const std::string& location) {
     source_ = location;
     if (source_.empty()) return;
     const auto alive = aliveToken();
-    fetchId_ = runtime::fetch(source_, [this, alive](runtime::FetchResult result) {
-        if (!*alive) return;
-        fetchId_ = 0;
-        onFetched(std::move(result));
-    });
+    runtime::FetchOptions options;
+    if (checkPolicy_) options = {runtime::PictureLoader::MAX_DOWNLOAD_BYTES, true};
+    fetchId_ = runtime::fetch(
+        source_,
+        [this, alive](runtime::FetchResult result) {
+            if (!*alive) return;
+            fetchId_ = 0;
+            onFetched(std::move(result));
+        },
+        options);
 }
 
 void ImageLoader::unload() {

@@ -23,7 +23,9 @@ namespace ui {
 //
 // Events: "complete" when the picture shows, "ioError" with the cause as a
 // std::string when the load or the decoding fails. A picture of more than
-// MAX_PIXELS pixels is refused before it is decoded.
+// MAX_PIXELS pixels is refused before it is decoded. With the policy check
+// on, a source must be an address that fetch()'s address policy allows, and
+// at most PictureLoader::MAX_DOWNLOAD_BYTES come from it.
 class ImageLoader : public display::Sprite {
   public:
     static inline const std::string COMPLETE = "complete";
@@ -37,6 +39,8 @@ class ImageLoader : public display::Sprite {
     // An empty source unloads; the same source again changes nothing.
     void setSource(const std::string& location);
     void unload();
+    // For the loads started from now on.
+    void setCheckPolicy(bool value) { checkPolicy_ = value; }
     bool isLoaded() const { return image_ != nullptr; }
     bool isLoading() const { return fetchId_ != 0; }
     const display::TexturePtr& texture() const { return texture_; }
@@ -66,6 +70,7 @@ class ImageLoader : public display::Sprite {
 
     std::string source_;
     runtime::FetchId fetchId_ = 0;
+    bool checkPolicy_ = false;
     display::TexturePtr texture_;
     std::shared_ptr<display::Image> image_;
     std::optional<double> explicitWidth_;
