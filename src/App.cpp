@@ -11,6 +11,7 @@
 #include "device/LocalNotifications.h"
 #include "device/NetworkInfo.h"
 #include "device/RatePrompt.h"
+#include "device/SocialSharing.h"
 #include "display/Display.h"
 #include "display/DisplayEvents.h"
 #include "ext/CameraRollExt.h"
@@ -138,7 +139,9 @@ void App::finishLoading() {
 
 void App::loadMainMenu() {
     AppSaveState::getInstance().init();
-    // No social-sharing facility exists on this platform yet: nothing to create.
+    // Facebook itself is initialised later, on the Facebook road.
+    social_ = device::SocialSharing::getInstance();
+    if (social_ && !social_->isSupported()) social_.reset();
 
     loading_ = std::make_shared<AnimTimer>("", Constants::appFont, 4, 16, true);
     if (display::Stage* s = stage()) s->setColor(0xFFFFFF);
@@ -549,7 +552,83 @@ void App::onScreenshot() {}
 void App::exportAndShare() {}
 void App::onSaveShareComplete() {}
 void App::rebuildEditor() {}
+
 void App::onFBUButtonTriggered() {
     disableMainButtons();
+    attemptN = 1;
+    if (!(network_ && network_->isSupported() && network_->reachable())) {
+        p = std::make_shared<MsgPopup>(TEXT_NO_NETWORK);
+        ui::PopUpManager::addPopUp(p);
+        wait(NO_NETWORK_MS, &App::endNoNetwork);
+        return;
+    }
+    if (!(social_ && social_->isFacebookSupported())) {
+        // Online, but nothing here can reach Facebook: say so, menu back.
+        alert(ALERT_NO_FACEBOOK);
+        enableMainButtons();
+        return;
+    }
+    social_->initFacebook(Constants::FBAppID, "");
+    log("iniialized.");
+    listenForFacebook();
+    if (!social_->isFacebookLoggedIn()) {
+        social_->facebookLogin(Constants::perms);
+    } else {
+        FetchUserPhotos();
+    }
+}
+
+void App::endNoNetwork() {
+    if (p) {
+        ui::PopUpManager::removePopUp(p.get());
+        p->dispose();
+        p.reset();
+    }
+    enableMainButtons();
+}
+
+void App::FetchUserPhotos() {
+    if (dialogs_ && dialogs_->isSupported()) {
+        dialogs_->showProgress(Strings::en["sharetofb_auth"], "");
+    }
+    social_->facebookGraphRequest("me/photos", "GET");
+}
+
+void App::listenForFacebook() {
+    for (const char* type : device::SocialSharing::FACEBOOK_EVENTS) {
+        social_->addEventListener(type, this, [this](runtime::Event& e) { onFacebookEvent(e); });
+    }
+}
+
+void App::removeFBEventListeners() {
+    if (!social_) return;
+    for (const char* type : device::SocialSharing::FACEBOOK_EVENTS) {
+        social_->removeEventListener(type, this);
+    }
+}
+
+void App::onFacebookEvent(runtime::Event& e) {
+    using S = device::SocialSharing;
+    const std::string& type = e.type;
+    if (type == S::FB_DIALOG_CANCELLED || type == S::FB_DIALOG_FAILED ||
+        type == S::FB_LOGIN_CANCELLED) {
+        endFacebook();
+    } else if (type == S::FB_LOGGED_IN) {
+        FetchUserPhotos();
+    } else if (type == S::FB_LOGIN_FAILED) {
+        alert(ALERT_LOGIN);
+        endFacebook();
+    } else if (type == S::FB_REQUEST_FAILED) {
+        alert(ALERT_CONNECT);
+        endFacebook();
+    } else if (type == S::FB_REQUEST_RESPONSE) {
+        onPhotoList(e);
+    }
+    // A finished dialog and a logout change nothing.
+}
+
+void App::endFacebook() {
+    if (dialogs_ && dialogs_->isSupported()) dialogs_->hideProgress();
+    removeFBEventListeners();
     enableMainButtons();
 }

@@ -28,6 +28,7 @@ class Dialogs;
 class LocalNotifications;
 class NetworkInfo;
 class RatePrompt;
+class SocialSharing;
 }  // namespace device
 namespace tween {
 class Timeline;
@@ -98,6 +99,8 @@ class App : public display::Sprite {
     void onPhoneCamTriggered();
     void onRollBtnTriggered();
     void onFBUButtonTriggered();
+    // Asks Facebook for the user's photos, with a progress dialog.
+    void FetchUserPhotos();
     // One face search of the working photo under the cover and busy text;
     // "webcam" is the advanced search, which the second attempt always uses.
     void RunDetection(std::string src = "photo");
@@ -176,6 +179,14 @@ class App : public display::Sprite {
     void exportAndShare();
     void onSaveShareComplete();
     void rebuildEditor();
+    void listenForFacebook();
+    void removeFBEventListeners();
+    void onFacebookEvent(runtime::Event& e);
+    // The end of the app's own Facebook operation: the progress dialog goes,
+    // the listeners go and the menu comes back.
+    void endFacebook();
+    void onPhotoList(const runtime::Event& e);
+    void endNoNetwork();
     // A native alert with only a title, where dialogs are supported.
     void alert(const std::string& title);
     // A one-shot wait of the roads; only one runs at a time.
@@ -213,5 +224,6 @@ class App : public display::Sprite {
     std::unique_ptr<FacedetectorWeb> _fD;
     std::shared_ptr<display::Image> faceNotFound_;
     std::shared_ptr<MsgPopup> p;
+    std::shared_ptr<device::SocialSharing> social_;
     std::uint64_t wait_ = 0;
 };
