@@ -1,0 +1,275 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+
+#include <any>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "App.h"
+#include "Constants.h"
+#include "display/AssetManager.h"
+#include "display/Display.h"
+#include "display/DisplayEvents.h"
+#include "ext/FilterView.h"
+#include "ext/FxProcessors.h"
+#include "ext/WarpView.h"
+#include "gpu/image/FxPipeline.h"
+#include "graphics/ImgManip.h"
+#include "morph/FaceData.h"
+#include "runtime/ManualClock.h"
+#include "scenes/QuorvelFaceScene.h"
+#include "support/GpuTestContext.h"
+#include "support/ImageCheck.h"
+#include "support/TestPaths.h"
+#include "utils/ExportImage.h"
+
+namespace editor_test {
+
+// The unscaled sizes of the stand-in skins, so that places can be worked out.
+struct Skin {
+    const char* name;
+    int w, h;
+};
+inline const Skin SKINS[] = {
+    {"quorvel_main", 64, 64},
+    {"btnback", 45, 45},
+    {"bgchoosedetect", 300, 100},
+    {"btntryharder", 80, 40},
+    {"btnuquorvel", 90, 50},
+    {"btnanotherphoto", 70, 30},
+    {"btnquorvel", 50, 50},
+    {"btnsurprise", 60, 44},
+    {"btnfilter", 40, 48},
+    {"btnshare", 55, 45},
+    {"background-inset-skin", 10, 10},
+    {"background-down-skin", 10, 10},
+    {"button-up-skin", 20, 20},
+    {"button-selected-up-skin", 20, 20},
+};
+
+inline int skinWidth(const std::string& name) {
+    for (const Skin& s : SKINS)
+        if (name == s.name) return s.w;
+    return 0;
+}
+inline int skinHeight(const std::string& name) {
+    for (const Skin& s : SKINS)
+        if (name == s.name) return s.h;
+    return 0;
+}
+
+// A face of the working photo: its box and its crop, white beyond the photo.
+inline std::shared_ptr<FaceData> faceOf(const raster::BitmapData& photo, int x, int y, int w,
+                                        int h) {
+    auto crop = std::make_shared<raster::BitmapData>(w, h, false, 0xFFFFFFFF);
+    crop->copyPixels(photo, {double(x), double(y), double(w), double(h)}, {0, 0});
+    const raster::Rect box{double(x), double(y), double(w), double(h)};
+    const FaceData::Rects rects{box,
+                                {x + w * 0.55, y + h * 0.3, w * 0.2, h * 0.15},
+                                {x + w * 0.25, y + h * 0.3, w * 0.2, h * 0.15},
+                                {x + w * 0.3, y + h * 0.65, w * 0.4, h * 0.2}};
+    return std::make_shared<FaceData>(rects, std::move(crop));
+}
+
+// A 960 by 720 photo: the astronaut fixture stretched over it.
+inline raster::BitmapDataPtr photo960x720() {
+    QImage source(QString::fromStdString(testing_support::fixture("astronaut.png").string()));
+    QImage scaled = source.convertToFormat(QImage::Format_RGB32)
+                        .scaled(960, 720, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return std::make_shared<raster::BitmapData>(scaled, false);
+}
+
+// Four faces of the 960 by 720 photo, the last reaching past its right and
+// bottom edges.
+inline std::vector<std::shared_ptr<FaceData>> fourFaces(const raster::BitmapData& photo) {
+    return {faceOf(photo, 90, 60, 240, 240), faceOf(photo, 560, 40, 260, 260),
+            faceOf(photo, 150, 400, 210, 210), faceOf(photo, 700, 470, 300, 300)};
+}
+
+// Textures the GL context holds now: names that are textures, counted.
+inline int liveTextures() {
+    QOpenGLContext* c = QOpenGLContext::currentContext();
+    if (!c) return -1;
+    QOpenGLFunctions* f = c->functions();
+    int count = 0;
+    for (unsigned name = 1; name < 65536; ++name) count += f->glIsTexture(name) ? 1 : 0;
+    return count;
+}
+
+// The process's resident memory in KiB.
+inline long residentKiB() {
+    FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return -1;
+    long pages = 0, resident = 0;
+    const int read = std::fscanf(f, "%ld %ld", &pages, &resident);
+    std::fclose(f);
+    return read == 2 ? resident * 4 : -1;
+}
+
+// Mean difference of the colour channels over two bitmaps of one size.
+inline double meanDifference(const raster::BitmapData& a, const raster::BitmapData& b) {
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const std::uint32_t p = a.getPixel32(x, y), q = b.getPixel32(x, y);
+            for (int shift = 0; shift < 24; shift += 8)
+                sum += std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF));
+        }
+    }
+    return sum / (3.0 * a.width() * a.height());
+}
+
+// The phone of the default profile: a 640 by 960 screen showing a 320 by 480
+// logical stage, a real GPU context, the manual clock, stand-in skins of
+// known sizes, and a 960 by 720 working photo with four faces.
+class EditorTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        context_ = testing_support::gpuContext();
+        if (!context_) GTEST_SKIP();
+        Constants::init(320, 480);
+        Constants::INTERFACE_SCALE = 1;
+        Constants::ANDR_SCALE = 1;
+        display_ = std::make_unique<display::Display>(context_, 320, 480);
+        display_->setViewPort({0, 0, 640, 960});
+        root_ = std::make_shared<display::Sprite>();
+        display_->setRoot(root_);
+
+        auto assets = std::make_shared<display::AssetManager>(1);
+        std::uint32_t colour = 0xFF203040;
+        auto add = [&](const std::string& name, int w, int h) {
+            assets->addTexture(
+                name, display::Texture::fromBitmapData(raster::BitmapData(w, h, true, colour)));
+            colour += 0x00070503;
+        };
+        for (const Skin& s : SKINS) add(s.name, s.w, s.h);
+        for (int i = 1; i <= 13; ++i) add("Qvl_iph_" + std::to_string(i), 20, 20);
+        for (const char* name : {"filter_01", "filter_05", "filter_08", "filter_09", "filter_17",
+                                 "filter_19", "filter_21"})
+            add(name, 30, 30);
+        App::setAssets(assets);
+
+        App::_statImage = photo960x720();
+        App::staticfaces = fourFaces(*App::_statImage);
+        App::_editData.reset();
+    }
+
+    void TearDown() override {
+        if (scene_) {
+            scene_->dispose();
+            scene_->removeFromParent();
+            scene_.reset();
+        }
+        root_.reset();
+        display_.reset();
+        App::setAssets(nullptr);
+        App::_statImage.reset();
+        App::staticfaces.clear();
+        App::_editData.reset();
+        Constants::init(320, 480);
+        Constants::INTERFACE_SCALE = 2;
+        Constants::ANDR_SCALE = 1;
+    }
+
+    // Builds the scene and puts it on the stage.
+    QuorvelFaceScene& open(bool backFromSh = false, std::shared_ptr<EditRecord> data = nullptr) {
+        scene_ = std::make_shared<QuorvelFaceScene>(backFromSh, std::move(data));
+        root_->addChild(scene_);
+        return *scene_;
+    }
+
+    // Frame time on the manual clock: tweens and delayed calls move on.
+    void advance(double seconds) {
+        const int frames = static_cast<int>(seconds * 60 + 0.5);
+        for (int i = 0; i < frames; ++i) display_->advanceTime(1.0 / 60);
+        clock_->advance(seconds * 1000);
+    }
+
+    // The preview up to the end of the panel's pop-in, then go on.
+    QuorvelFaceScene& openEditing() {
+        QuorvelFaceScene& scene = open();
+        advance(3.5);
+        tapCentre(*scene.goOnButton());
+        advance(2.5);
+        return scene;
+    }
+
+    void tap(double x, double y) {
+        display_->touchProcessor().began(0, x, y);
+        display_->touchProcessor().ended(0, x, y);
+    }
+    void tapCentre(const display::DisplayObject& object) {
+        const raster::Rect r = object.getBounds(nullptr);
+        tap(r.x + r.width / 2, r.y + r.height / 2);
+    }
+
+    // The screen as the display draws it now (640 by 960 pixels).
+    raster::BitmapData frame() {
+        display_->render();
+        raster::BitmapData pixels(context_->backBufferWidth(), context_->backBufferHeight(), false,
+                                  0xFF000000);
+        context_->drawToBitmapData(pixels);
+        return pixels;
+    }
+
+    // What the picture area shows, one pixel a point.
+    raster::BitmapDataPtr shown() { return ExportImage::copyAsBitmapData(scene_->view().get()); }
+
+    // Effect `id` run straight through a pipeline of its own over `input`,
+    // with the negative for effect 6.
+    raster::BitmapDataPtr expectedEffect(const raster::BitmapData& input, int id) {
+        FxPipeline pipeline;
+        FxProcessors chains;
+        const int w = input.width(), h = input.height();
+        const int oldW = context_->backBufferWidth(), oldH = context_->backBufferHeight();
+        context_->configureBackBuffer(w, h, 0, false);
+        pipeline.init(context_, 0, false, w, h, w, h);
+        pipeline.uploadBitmap(input);
+        pipeline.addProcessor(chains.getImgProc(id));
+        context_->clear(0, 0, 0, 1);
+        auto out = std::make_shared<raster::BitmapData>(w, h, true, 0xFF000000);
+        pipeline.renderToBitmapData(*out);
+        pipeline.dispose();
+        pipeline.removeAllProcessors();
+        chains.dispose();
+        context_->configureBackBuffer(oldW, oldH, 0, false);
+        if (id == 6) return ImgManip::invert(*out);
+        return out;
+    }
+
+    // Chooses an effect in the open effect strip.
+    void chooseEffect(int id) { scene_->effectStrip()->list()->setSelectedIndex(id); }
+    // Chooses preset id `preset` (1 to 13) in the preset strip.
+    void choosePreset(int preset) { scene_->presetStrip()->list()->setSelectedIndex(preset - 1); }
+
+    runtime::ManualClock::Scope clock_;
+    gpu::Context3D* context_ = nullptr;
+    std::unique_ptr<display::Display> display_;
+    std::shared_ptr<display::Sprite> root_;
+    std::shared_ptr<QuorvelFaceScene> scene_;
+};
+
+// Records the events of one name that reach a dispatcher.
+struct EventLog {
+    EventLog(runtime::EventDispatcher& on, const std::string& type) : on_(on), type_(type) {
+        on_.addEventListener(type, this, [this](runtime::Event& e) {
+            ++count;
+            bubbles = e.bubbles;
+            hadData = e.data.has_value();
+        });
+    }
+    ~EventLog() { on_.removeEventListener(type_, this); }
+    runtime::EventDispatcher& on_;
+    std::string type_;
+    int count = 0;
+    bool bubbles = false;
+    bool hadData = false;
+};
+
+}  // namespace editor_test
