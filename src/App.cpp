@@ -22,12 +22,14 @@
 #include "runtime/Clock.h"
 #include "runtime/NativeApplication.h"
 #include "scenes/InfoScreen.h"
+#include "scenes/QuorvelFaceScene.h"
 #include "scenes/Scene.h"
 #include "tween/Timeline.h"
 #include "tween/Transitions.h"
 #include "tween/Tween.h"
 #include "ui/PopUpManager.h"
 #include "utils/AnimTimer.h"
+#include "utils/ExportImage.h"
 #include "utils/MsgPopup.h"
 #include "utils/ProgressBar.h"
 #include "utils/Utils.h"
@@ -543,15 +545,67 @@ void App::cancelWait() {
     wait_ = 0;
 }
 
-void App::openEditor(bool) {
-    // The editor is not joined yet: the faces are kept and the menu comes back.
-    enableMainButtons();
+void App::openEditor(bool backFromShare) {
+    std::shared_ptr<QuorvelFaceScene> editor;
+    try {
+        editor = backFromShare ? std::make_shared<QuorvelFaceScene>(true, _editData)
+                               : std::make_shared<QuorvelFaceScene>();
+    } catch (const std::exception& e) {
+        // Only a road without a working photo gets here; the menu comes back.
+        log("App: the editor cannot open:", e.what());
+        removeLoading();
+        removeBgShare();
+        enableMainButtons();
+        return;
+    }
+    mCurrentScene = editor;
+    editor->addEventListener(QuorvelFaceScene::SCREENSHOT, this,
+                             [this](runtime::Event&) { onScreenshot(); });
+    if (!backFromShare) {
+        editor->addEventListener(QuorvelFaceScene::TRYHARDER, this,
+                                 [this](runtime::Event&) { onTryharder(); });
+    }
+    if (backFromShare) {
+        removeLoading();
+        removeBgShare();
+    }
+    addChild(editor);
 }
 
-void App::onScreenshot() {}
-void App::exportAndShare() {}
-void App::onSaveShareComplete() {}
-void App::rebuildEditor() {}
+void App::onScreenshot() {
+    closeCurrentScene();
+    requestGarbageCollection(true);
+    addBgShare();
+    addLoading(TEXT_EXPORTING, 0.3);
+    wait(EXPORT_WAIT_MS, &App::exportAndShare);
+}
+
+void App::exportAndShare() {
+    if (!_editData) {
+        log("App: share without an edit record");
+        removeLoading();
+        removeBgShare();
+        alert(ALERT_EXPORT);
+        enableMainButtons();
+        return;
+    }
+    // TEMP until the export and the share scene land.
+    removeLoading();
+    removeBgShare();
+    openEditor(true);
+}
+
+void App::onSaveShareComplete() {
+    closeCurrentScene();
+    requestGarbageCollection(false);
+    addBgShare();
+    addLoading(Strings::en["app_returnfromshare"], 0.18);
+    wait(RETURN_WAIT_MS, &App::rebuildEditor);
+}
+
+void App::rebuildEditor() {
+    openEditor(true);
+}
 
 void App::onFBUButtonTriggered() {
     disableMainButtons();
@@ -631,4 +685,9 @@ void App::endFacebook() {
     if (dialogs_ && dialogs_->isSupported()) dialogs_->hideProgress();
     removeFBEventListeners();
     enableMainButtons();
+}
+
+void App::onPhotoList(const runtime::Event&) {
+    // TEMP until the picker lands.
+    endFacebook();
 }

@@ -15,6 +15,7 @@
 
 #include "ShellHarness.h"
 #include "facedetect/FacedetectorWeb.h"
+#include "scenes/QuorvelFaceScene.h"
 #include "scenes/Scene.h"
 #include "support/FakeDevices.h"
 #include "support/FakeDialogs.h"
@@ -32,7 +33,8 @@ struct Step {
 
 class RoadsHarness {
   public:
-    RoadsHarness(const std::string& profile = "phone") {
+    explicit RoadsHarness(const std::string& profile = "phone", bool realGpu = false) {
+        h.realGpu = realGpu;
         h.launch(profile);
         h.untilMenu();
         h.clock->advance(4000);  // the buttons have grown in
@@ -62,6 +64,9 @@ class RoadsHarness {
                    " search: " + (busy ? a.busyIndicator()->t->text() : "no text");
         }
         if (a.faceNotFound()) return "facenotfound";
+        if (auto editor = std::dynamic_pointer_cast<QuorvelFaceScene>(a.currentScene())) {
+            return editor->editing() ? "editing" : "preview";
+        }
         if (a.currentScene()) return "scene";
         if (a.busyIndicator()->parent() == &a) return "busy: " + a.busyIndicator()->t->text();
         if (menuUsable()) return "menu";
@@ -102,6 +107,17 @@ class RoadsHarness {
             h.clock->advance(10);
         }
         return steps;
+    }
+
+    std::shared_ptr<QuorvelFaceScene> editor() const {
+        return std::dynamic_pointer_cast<QuorvelFaceScene>(app().currentScene());
+    }
+    // Presses one of the preview's answers once its buttons have grown in.
+    void answer(const std::shared_ptr<display::Button>& (QuorvelFaceScene::*button)() const) {
+        h.clock->advance(3500);
+        auto scene = editor();
+        ASSERT_NE(scene, nullptr);
+        h.tapCentre(*((*scene).*button)());
     }
 
     static std::vector<std::string> names(const std::vector<Step>& steps) {

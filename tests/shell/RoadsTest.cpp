@@ -17,6 +17,13 @@ std::string fixture(const std::string& name) {
     return testing_support::fixture(name).string();
 }
 
+// A working photo without a face, for a search that should find nothing.
+raster::BitmapDataPtr coffeePhoto() {
+    QImage coffee(QString::fromStdString(fixture("coffee.png")));
+    return std::make_shared<raster::BitmapData>(coffee.convertToFormat(QImage::Format_RGB32),
+                                                false);
+}
+
 }  // namespace
 
 TEST(Roads, ACameraPhotoWithoutAFaceIsSearchedTwiceInTheAdvancedWayThenNotFound) {
@@ -190,4 +197,62 @@ TEST(Roads, ARollThatCannotBeBrowsedOnIosEndsWithAnAlert) {
     r.h.clock->flush();
     EXPECT_TRUE(r.menuUsable());
     ASSERT_EQ(r.dialogs().alerts.size(), 1u);
+}
+
+// ---- Roads through the editor (a real GPU context) -------------------------
+
+TEST(RoadsToTheEditor, FacesAtTheFirstAttemptOpenTheEditorAndTryHarderSearchesAgain) {
+    RoadsHarness r("phone", true);
+    r.h.tapCentre(*r.app().galleryButton());
+    r.devices.roll->choose(fixture("astronaut.png"));
+    auto steps = r.run(5000, "preview");
+    EXPECT_EQ(RoadsHarness::names(steps), (Seen{"waiting", DETECTING, "preview"}));
+    EXPECT_EQ(App::staticfaces.size(), 1u);
+    EXPECT_EQ(r.covers(), 0);
+    EXPECT_EQ(r.app().attempt(), 1);
+
+    // Try harder with a photo in which nothing is found any more: the first
+    // attempt's text with the advanced search, then one more advanced
+    // attempt, then the picture.
+    App::_statImage = coffeePhoto();
+    r.answer(&QuorvelFaceScene::tryHarderButton);
+    steps = r.run(10000, "menu");
+    EXPECT_EQ(RoadsHarness::names(steps), (Seen{ADVANCED_FIRST, ADVANCED, "facenotfound", "menu"}));
+    EXPECT_EQ(r.app().currentScene(), nullptr);
+}
+
+TEST(RoadsToTheEditor, FacesOnlyAtTheSecondAttemptAndATryHarderThatFails) {
+    RoadsHarness r("phone", true);
+    // The face is too small for the normal search but not for the advanced one.
+    const std::string small = r.scaledFixture("astronaut.png", 0.56);
+    r.h.tapCentre(*r.app().galleryButton());
+    r.devices.roll->choose(small);
+    auto steps = r.run(5000, "preview");
+    EXPECT_EQ(RoadsHarness::names(steps), (Seen{"waiting", DETECTING, ADVANCED, "preview"}));
+    EXPECT_EQ(r.app().attempt(), 2);
+
+    App::_statImage = coffeePhoto();
+    r.answer(&QuorvelFaceScene::tryHarderButton);
+    steps = r.run(10000, "menu");
+    EXPECT_EQ(RoadsHarness::names(steps), (Seen{ADVANCED, "facenotfound", "menu"}));
+}
+
+TEST(RoadsToTheEditor, AnotherPhotoAndBackInThePreviewReturnToTheMenu) {
+    for (const bool back : {false, true}) {
+        RoadsHarness r("phone", true);
+        r.h.tapCentre(*r.app().galleryButton());
+        r.devices.roll->choose(fixture("astronaut.png"));
+        r.run(5000, "preview");
+        if (back) {
+            r.h.clock->advance(100);
+            r.h.tapCentre(*r.editor()->mBackButton);
+        } else {
+            r.answer(&QuorvelFaceScene::anotherPhotoButton);
+        }
+        r.h.clock->flush();
+        EXPECT_EQ(r.app().currentScene(), nullptr) << back;
+        EXPECT_TRUE(r.menuUsable()) << back;
+        EXPECT_EQ(r.covers(), 0);
+        EXPECT_EQ(App::_editData, nullptr);
+    }
 }
