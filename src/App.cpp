@@ -394,6 +394,8 @@ void App::onPhoneCamTriggered() {
         alert(ALERT_CAMERA);
         enableMainButtons();
     });
+    // Only the fit of the photo is kept, so it may be decoded that small.
+    _camera->setFitBox(maxW, maxH);
     _camera->getImage();
 }
 
@@ -430,6 +432,7 @@ void App::onRollBtnTriggered() {
         alert(ALERT_ROLL);
         enableMainButtons();
     });
+    _roll->setFitBox(maxW, maxH);
     _roll->init();
 }
 

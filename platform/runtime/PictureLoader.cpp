@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QImageReader>
+#include <algorithm>
 #include <exception>
 
 #include "exif/JpegSegments.h"
@@ -42,7 +43,7 @@ void PictureLoader::load(const std::string& location, bool checkPolicy) {
                 return;
             }
             std::string error;
-            bitmap_ = decode(result.bytes, error);
+            bitmap_ = decode(result.bytes, error, fitW_, fitH_);
             if (bitmap_) {
                 dispatchEvent(COMPLETE);
             } else {
@@ -57,7 +58,25 @@ void PictureLoader::close() {
     loading_ = 0;
 }
 
-raster::BitmapDataPtr PictureLoader::decode(std::string_view bytes, std::string& error) {
+int PictureLoader::reductionFor(int width, int height, int fitW, int fitH) {
+    if (fitW <= 0 || fitH <= 0 || width <= 0 || height <= 0) return 1;
+    // The scale of the fit, upright or turned, whichever keeps more.
+    const double upright = std::min(double(fitW) / width, double(fitH) / height);
+    const double turned = std::min(double(fitW) / height, double(fitH) / width);
+    const double keep = std::max(upright, turned);
+    int reduction = 1;
+    while (reduction < 8) {
+        const int next = reduction * 2;
+        // Sides rounded up, as the decoder makes them.
+        const int w = (width + next - 1) / next, h = (height + next - 1) / next;
+        if (w < keep * width || h < keep * height) break;
+        reduction = next;
+    }
+    return reduction;
+}
+
+raster::BitmapDataPtr PictureLoader::decode(std::string_view bytes, std::string& error, int fitW,
+                                            int fitH) {
     QByteArray data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
@@ -79,6 +98,15 @@ raster::BitmapDataPtr PictureLoader::decode(std::string_view bytes, std::string&
     if (exif::JpegSegments::isJpeg(bytes) && !exif::JpegSegments::hasEndOfImage(bytes)) {
         error = "PictureLoader: truncated picture";
         return nullptr;
+    }
+    // A JPEG decoder reduces while it decodes, at a fraction of the cost of
+    // decoding the whole picture and scaling it down afterwards.
+    if (size.isValid() && exif::JpegSegments::isJpeg(bytes)) {
+        const int reduction = reductionFor(size.width(), size.height(), fitW, fitH);
+        if (reduction > 1) {
+            reader.setScaledSize(QSize((size.width() + reduction - 1) / reduction,
+                                       (size.height() + reduction - 1) / reduction));
+        }
     }
     QImage image;
     if (!reader.read(&image) || image.isNull()) {

@@ -39,10 +39,26 @@ class PictureLoader : public EventDispatcher {
     const raster::BitmapDataPtr& bitmapData() const { return bitmap_; }
     const std::string& location() const { return location_; }
 
+    // Lets the loads that follow decode a JPEG smaller, by the decoder's own
+    // reduction (see reductionFor), when all that is wanted of the picture is
+    // its fit into fitW by fitH. 0 by 0, the default: always the full size.
+    void setFitBox(int fitW, int fitH) {
+        fitW_ = fitW;
+        fitH_ = fitH;
+    }
+
     // Decodes a whole file held in memory; null with `error` set on failure.
-    static raster::BitmapDataPtr decode(std::string_view bytes, std::string& error);
+    // With a fit box a JPEG comes reduced by reductionFor.
+    static raster::BitmapDataPtr decode(std::string_view bytes, std::string& error, int fitW = 0,
+                                        int fitH = 0);
+    // The largest of the JPEG decoder's reductions (1, 2, 4 or 8: each side
+    // divided by it, rounded up) that still leaves a width by height picture
+    // at least as large as its fit into fitW by fitH, upright or turned a
+    // quarter, so that the fit loses nothing. 1 without a box.
+    static int reductionFor(int width, int height, int fitW, int fitH);
 
   private:
+    int fitW_ = 0, fitH_ = 0;
     raster::BitmapDataPtr bitmap_;
     std::string location_;
     FetchId loading_ = 0;

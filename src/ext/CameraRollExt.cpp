@@ -62,6 +62,7 @@ void CameraRollExt::initExtension() {
 
 void CameraRollExt::initRollA() {
     _cameraRolla = std::make_unique<CameraRollA>();
+    _cameraRolla->setFitBox(fitW_, fitH_);
     _cameraRolla->addEventListener(CameraRollA::EVENT_IMAGELOADED, this, [this](runtime::Event&) {
         _loadedPhoto = _cameraRolla->getPhoto();
         dispatchEvent(IMAGE_LOADED);

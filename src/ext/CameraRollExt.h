@@ -26,6 +26,13 @@ class CameraRollExt : public runtime::EventDispatcher {
 
     // Starts the pick at once. Every outcome is reported on a later turn.
     void init();
+    // Lets the roll off iOS decode a JPEG smaller when only its fit into
+    // fitW by fitH is wanted; set before init(). The extension of iOS always
+    // delivers the full picture.
+    void setFitBox(int fitW, int fitH) {
+        fitW_ = fitW;
+        fitH_ = fitH;
+    }
     // The photo after "cameraroll:imageloaded", handed over to the caller.
     raster::BitmapDataPtr getPhoto() const { return _loadedPhoto; }
 
@@ -38,4 +45,5 @@ class CameraRollExt : public runtime::EventDispatcher {
     std::unique_ptr<device::CameraRollExtension> _extension;
     std::unique_ptr<CameraRollA> _cameraRolla;
     raster::BitmapDataPtr _loadedPhoto;
+    int fitW_ = 0, fitH_ = 0;
 };

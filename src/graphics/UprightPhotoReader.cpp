@@ -75,6 +75,7 @@ void UprightPhotoReader::decode() {
         decoded->dispose();
         dispatchEvent(COMPLETE);
     });
+    myLoader_->setFitBox(fitW_, fitH_);
     myLoader_->load(promise_.path);
 }
 

@@ -39,6 +39,13 @@ class UprightPhotoReader : public runtime::EventDispatcher {
     void read(const device::MediaFile& file, const void* owner, std::function<void()> onPhoto,
               std::function<void(const std::string&)> onError);
     void close();
+    // Lets a JPEG be decoded smaller when only its fit into fitW by fitH is
+    // wanted (PictureLoader::setFitBox); the upright photo is then at least
+    // the size of that fit. 0 by 0, the default: the full size.
+    void setFitBox(int fitW, int fitH) {
+        fitW_ = fitW;
+        fitH_ = fitH;
+    }
 
     const std::string& orientation() const { return orientation_; }
     const std::optional<exif::ExifTags>& exif() const { return exif_; }
@@ -50,6 +57,7 @@ class UprightPhotoReader : public runtime::EventDispatcher {
     void fail(const std::string& cause);
 
     std::string labelWithoutExif_;
+    int fitW_ = 0, fitH_ = 0;
     device::MediaFile promise_;
     runtime::FetchId dataSource_ = 0;
     std::optional<exif::ExifTags> exif_;

@@ -41,6 +41,7 @@ void CameraRollA::pick(device::MediaSource& source, const char* fileEvent, const
                        std::function<void()> drop, std::function<void()> start) {
     // A file with no EXIF block counts as upright.
     myLoader = std::make_unique<UprightPhotoReader>(ExifOrientation::NORMAL);
+    myLoader->setFitBox(fitW_, fitH_);
     if (!source.isSupported()) {
         drop();
         later(cancelEvent, "CameraRollA: this source is not supported here");
