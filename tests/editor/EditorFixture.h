@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "App.h"
+#include "BezierSurface/BezierSurface.h"
 #include "Constants.h"
 #include "display/AssetManager.h"
 #include "display/Display.h"
@@ -196,7 +197,7 @@ class EditorTest : public ::testing::Test {
         QuorvelFaceScene& scene = open();
         advance(3.5);
         tapCentre(*scene.goOnButton());
-        advance(2.5);
+        advance(3.0);
         return scene;
     }
 
