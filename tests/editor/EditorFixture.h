@@ -162,11 +162,7 @@ class EditorTest : public ::testing::Test {
     }
 
     void TearDown() override {
-        if (scene_) {
-            scene_->dispose();
-            scene_->removeFromParent();
-            scene_.reset();
-        }
+        closeScene();
         root_.reset();
         display_.reset();
         App::setAssets(nullptr);
@@ -183,6 +179,14 @@ class EditorTest : public ::testing::Test {
         scene_ = std::make_shared<QuorvelFaceScene>(backFromSh, std::move(data));
         root_->addChild(scene_);
         return *scene_;
+    }
+
+    // Takes the scene off the stage and lets it go, as the root object does.
+    void closeScene() {
+        if (!scene_) return;
+        scene_->removeFromParent();
+        scene_->dispose();
+        scene_.reset();
     }
 
     // Frame time on the manual clock: tweens and delayed calls move on.
