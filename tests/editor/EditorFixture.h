@@ -223,8 +223,16 @@ class EditorTest : public ::testing::Test {
         return pixels;
     }
 
-    // What the picture area shows, one pixel a point.
-    raster::BitmapDataPtr shown() { return ExportImage::copyAsBitmapData(scene_->view().get()); }
+    // What the picture area shows over the picture, one pixel a point (a
+    // face reaching past the picture is cut at its edge).
+    raster::BitmapDataPtr shown() {
+        auto whole = ExportImage::copyAsBitmapData(scene_->view().get());
+        if (!whole) return nullptr;
+        const int pw = scene_->pictureWidth(), ph = scene_->pictureHeight();
+        auto picture = std::make_shared<raster::BitmapData>(pw, ph, true, 0xFF000000);
+        picture->copyPixels(*whole, {0, 0, double(pw), double(ph)}, {0, 0});
+        return picture;
+    }
 
     // Effect `id` run straight through a pipeline of its own over `input`,
     // with the negative for effect 6.
