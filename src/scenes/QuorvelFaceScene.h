@@ -91,6 +91,8 @@ class QuorvelFaceScene final : public Scene {
     const std::shared_ptr<WarpView>& presetStrip() const { return wV; }
     const std::shared_ptr<FilterView>& effectStrip() const { return fV; }
     const std::shared_ptr<ui::Slider>& slider() const { return _slider; }
+    // One renderer per warped face on show, in face order.
+    const std::vector<std::unique_ptr<BezierSurface>>& faceRenderers() const { return _surfaces; }
 
     // rand(min, max): a whole number from min to max with equal chances.
     static int rand(int min, int max);

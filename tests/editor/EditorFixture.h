@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "App.h"
+#include "BezierSurface/BezierSurface.h"
 #include "Constants.h"
 #include "display/AssetManager.h"
 #include "display/Display.h"
@@ -161,11 +162,7 @@ class EditorTest : public ::testing::Test {
     }
 
     void TearDown() override {
-        if (scene_) {
-            scene_->dispose();
-            scene_->removeFromParent();
-            scene_.reset();
-        }
+        closeScene();
         root_.reset();
         display_.reset();
         App::setAssets(nullptr);
@@ -184,6 +181,14 @@ class EditorTest : public ::testing::Test {
         return *scene_;
     }
 
+    // Takes the scene off the stage and lets it go, as the root object does.
+    void closeScene() {
+        if (!scene_) return;
+        scene_->removeFromParent();
+        scene_->dispose();
+        scene_.reset();
+    }
+
     // Frame time on the manual clock: tweens and delayed calls move on.
     void advance(double seconds) {
         const int frames = static_cast<int>(seconds * 60 + 0.5);
@@ -196,7 +201,7 @@ class EditorTest : public ::testing::Test {
         QuorvelFaceScene& scene = open();
         advance(3.5);
         tapCentre(*scene.goOnButton());
-        advance(2.5);
+        advance(3.0);
         return scene;
     }
 
@@ -218,8 +223,16 @@ class EditorTest : public ::testing::Test {
         return pixels;
     }
 
-    // What the picture area shows, one pixel a point.
-    raster::BitmapDataPtr shown() { return ExportImage::copyAsBitmapData(scene_->view().get()); }
+    // What the picture area shows over the picture, one pixel a point (a
+    // face reaching past the picture is cut at its edge).
+    raster::BitmapDataPtr shown() {
+        auto whole = ExportImage::copyAsBitmapData(scene_->view().get());
+        if (!whole) return nullptr;
+        const int pw = scene_->pictureWidth(), ph = scene_->pictureHeight();
+        auto picture = std::make_shared<raster::BitmapData>(pw, ph, true, 0xFF000000);
+        picture->copyPixels(*whole, {0, 0, double(pw), double(ph)}, {0, 0});
+        return picture;
+    }
 
     // Effect `id` run straight through a pipeline of its own over `input`,
     // with the negative for effect 6.
