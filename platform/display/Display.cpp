@@ -96,7 +96,7 @@ void Display::render() {
     const std::uint32_t c = stage_->color();
     context_->clear(float((c >> 16) & 0xFF) / 255, float((c >> 8) & 0xFF) / 255,
                     float(c & 0xFF) / 255, 1);
-    painter_->setProjection(stage_->stageWidth(), stage_->stageHeight());
+    painter_->setProjection(stage_->stageWidth(), stage_->stageHeight(), viewPort_);
     painter_->setModelView({});
     painter_->setBlendMode(BlendMode::Normal);
     stage_->render(*painter_, 1);

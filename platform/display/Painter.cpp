@@ -1,6 +1,7 @@
 #include "display/Painter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 
@@ -80,7 +81,44 @@ void Painter::dispose() {
 }
 
 void Painter::setProjection(double width, double height) {
+    setProjection(width, height, {0, 0, width, height});
+}
+
+void Painter::setProjection(double width, double height, const raster::Rect& pixels) {
     projection_ = {2.0 / width, 0, 0, -2.0 / height, -1, 1};
+    projectionWidth_ = width;
+    projectionHeight_ = height;
+    projectionPixels_ = pixels;
+    if (!clips_.empty()) {
+        flush();
+        clips_.clear();
+        context_.setScissorRectangle(std::nullopt);
+    }
+}
+
+void Painter::pushClipRect(const raster::Rect& area) {
+    flush();
+    const raster::Rect b = transformRect(state_.matrix, area);
+    const double sx = projectionPixels_.width / projectionWidth_;
+    const double sy = projectionPixels_.height / projectionHeight_;
+    // Whole pixels, each edge to the nearest, so that neighbouring clips
+    // neither overlap nor leave a gap.
+    const double left = std::round(projectionPixels_.x + b.left() * sx);
+    const double right = std::round(projectionPixels_.x + b.right() * sx);
+    const double top = std::round(projectionPixels_.y + b.top() * sy);
+    const double bottom = std::round(projectionPixels_.y + b.bottom() * sy);
+    raster::Rect clip{left, top, std::max(0.0, right - left), std::max(0.0, bottom - top)};
+    if (!clips_.empty()) clip = clip.intersection(clips_.back());
+    clips_.push_back(clip);
+    context_.setScissorRectangle(clip);
+}
+
+void Painter::popClipRect() {
+    if (clips_.empty()) throw std::logic_error("display::Painter::popClipRect no clip to pop");
+    flush();
+    clips_.pop_back();
+    context_.setScissorRectangle(clips_.empty() ? std::nullopt
+                                                : std::optional<raster::Rect>(clips_.back()));
 }
 
 void Painter::pushState(const DisplayObject& object) {

@@ -36,8 +36,11 @@ class Painter {
 
     gpu::Context3D& context() { return context_; }
 
-    // Maps the area (0, 0, width, height) onto the whole render target, y down.
+    // Maps the area (0, 0, width, height) onto the whole render target, y
+    // down, or onto `pixels` of it (the viewport the caller has set). Drops
+    // any clip left over.
     void setProjection(double width, double height);
+    void setProjection(double width, double height, const raster::Rect& pixels);
     const raster::Matrix& modelView() const { return state_.matrix; }
     void setModelView(const raster::Matrix& matrix) { state_.matrix = matrix; }
     BlendMode blendMode() const { return state_.blend; }
@@ -54,6 +57,12 @@ class Painter {
                          double alpha);
     // Sends the batch to the GPU.
     void flush();
+
+    // Restricts drawing to `area` (in the current model-view space; a turned
+    // area clips to its upright bounds) within the clip already in force,
+    // through the GPU's scissor. Each push pairs with a pop.
+    void pushClipRect(const raster::Rect& area);
+    void popClipRect();
 
     // GPU draws since the last reset (for benchmarks and tests of batching).
     int drawCount() const { return drawCount_; }
@@ -76,6 +85,12 @@ class Painter {
     State state_;
     std::vector<State> stack_;
     raster::Matrix projection_;
+    // Where the projection lands on the target, in pixels, and the clips in
+    // force in the same pixels (innermost last).
+    raster::Rect projectionPixels_;
+    double projectionWidth_ = 1;
+    double projectionHeight_ = 1;
+    std::vector<raster::Rect> clips_;
 
     gpu::ProgramPtr program_;
     gpu::TexturePtr white_;

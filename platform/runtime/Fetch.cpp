@@ -6,6 +6,7 @@
 #include <QNetworkReply>
 #include <QTimer>
 #include <QUrl>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <unordered_map>
@@ -125,7 +126,9 @@ FetchId fetchAddress(FetchId id, const QUrl& url, std::function<void(FetchResult
     auto stop = [reply, stopped](std::string why) {
         if (!stopped->empty()) return;
         *stopped = std::move(why);
-        reply->abort();
+        // On the next turn: Qt does not expect an abort from inside its own
+        // signals, and the reason is kept either way.
+        QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
     };
 
     const AddressTimeouts limits = timeouts();
@@ -140,54 +143,88 @@ FetchId fetchAddress(FetchId id, const QUrl& url, std::function<void(FetchResult
         stop("not finished within " + std::to_string(limits.totalMs) + " ms");
     });
 
+    // Why a redirect to `target` is refused, or empty: it must keep the
+    // scheme and pass the policy, and a chain ends after MAX_REDIRECTS.
     const QString scheme = url.scheme().toLower();
+    auto redirects = std::make_shared<int>(0);
+    auto redirectRefusal = [scheme, redirects](const QUrl& target) -> std::string {
+        std::string refusal = refusalOf(target);
+        if (refusal.empty() && target.scheme().toLower() != scheme) refusal = "changes the scheme";
+        if (refusal.empty() && *redirects > MAX_REDIRECTS) refusal = "too many redirects";
+        return refusal.empty() ? refusal
+                               : "redirect to " + messageAddress(target) + " refused: " + refusal;
+    };
     QObject::connect(reply, &QNetworkReply::redirected, reply,
-                     [reply, stop, scheme](const QUrl& target) {
-                         std::string refusal = refusalOf(target);
-                         if (refusal.empty() && target.scheme().toLower() != scheme) {
-                             refusal = "changes the scheme";
-                         }
-                         if (!refusal.empty()) {
-                             stop("redirect to " + messageAddress(target) + " refused: " + refusal);
+                     [reply, stop, redirects, redirectRefusal](const QUrl& target) {
+                         ++*redirects;
+                         if (const std::string refusal = redirectRefusal(target);
+                             !refusal.empty()) {
+                             stop(refusal);
                              return;
                          }
                          emit reply->redirectAllowed();
                      });
+    const auto tooLarge = [maxBytes](std::uint64_t bytes) {
+        return "more than " + std::to_string(maxBytes) + " bytes (" + std::to_string(bytes) + ")";
+    };
+    // The announced length is checked as soon as the head arrives, so a
+    // sender that promises too much is dropped before it sends anything.
+    QObject::connect(
+        reply, &QNetworkReply::metaDataChanged, reply,
+        [reply, stop, maxBytes, tooLarge, redirectRefusal] {
+            // Qt turns some redirects down on its own (to a scheme it cannot
+            // read) before asking; vetting the head first keeps the cause.
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            const QVariant location = reply->header(QNetworkRequest::LocationHeader);
+            if (status >= 300 && status < 400 && location.isValid()) {
+                const std::string refusal =
+                    redirectRefusal(reply->url().resolved(location.toUrl()));
+                if (!refusal.empty()) {
+                    stop(refusal);
+                    return;
+                }
+            }
+            const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+            const qint64 total = length.isValid() ? length.toLongLong() : -1;
+            if (total > 0 && static_cast<std::uint64_t>(total) > maxBytes)
+                stop("announced " + tooLarge(static_cast<std::uint64_t>(total)));
+        });
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                     [stop, stall, maxBytes](qint64 received, qint64 total) {
+                     [stop, stall, maxBytes, tooLarge](qint64 received, qint64 total) {
                          stall->start();
                          if (total > 0 && static_cast<std::uint64_t>(total) > maxBytes) {
-                             stop("announced " + std::to_string(total) + " bytes, more than " +
-                                  std::to_string(maxBytes));
+                             stop("announced " + tooLarge(static_cast<std::uint64_t>(total)));
                          } else if (static_cast<std::uint64_t>(received) > maxBytes) {
-                             stop("more than " + std::to_string(maxBytes) + " bytes");
+                             stop(tooLarge(static_cast<std::uint64_t>(received)));
                          }
                      });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [id, reply, done, maxBytes, stopped] {
-        reply->deleteLater();
-        if (pending().erase(id) == 0) return;
-        FetchResult result;
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (!stopped->empty()) {
-            result.error = *stopped;
-        } else if (status >= 400) {
-            result.error = "HTTP status " + std::to_string(status);
-        } else if (reply->error() != QNetworkReply::NoError) {
-            result.error = reply->errorString().toStdString();
-        } else if (status >= 300) {
-            result.error = "redirect not followed (HTTP status " + std::to_string(status) + ")";
-        } else {
-            const QByteArray body = reply->readAll();
-            if (static_cast<std::uint64_t>(body.size()) > maxBytes) {
-                result.error = "more than " + std::to_string(maxBytes) + " bytes";
+    QObject::connect(
+        reply, &QNetworkReply::finished, reply, [id, reply, done, maxBytes, stopped, tooLarge] {
+            reply->deleteLater();
+            if (pending().erase(id) == 0) return;
+            FetchResult result;
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            if (!stopped->empty()) {
+                result.error = *stopped;
+            } else if (status >= 400) {
+                result.error = "HTTP status " + std::to_string(status);
+            } else if (reply->error() != QNetworkReply::NoError) {
+                result.error = reply->errorString().toStdString();
+            } else if (status < 200 || status >= 300) {
+                result.error = "HTTP status " + std::to_string(status);
             } else {
-                result.ok = true;
-                result.bytes.assign(body.constData(), static_cast<std::size_t>(body.size()));
+                const QByteArray body = reply->readAll();
+                if (static_cast<std::uint64_t>(body.size()) > maxBytes) {
+                    result.error = tooLarge(static_cast<std::uint64_t>(body.size()));
+                } else {
+                    result.ok = true;
+                    result.bytes.assign(body.constData(), static_cast<std::size_t>(body.size()));
+                }
             }
-        }
-        if (!result.ok) result.error = messageAddress(reply->request().url()) + ": " + result.error;
-        done(std::move(result));
-    });
+            if (!result.ok)
+                result.error = messageAddress(reply->request().url()) + ": " + result.error;
+            done(std::move(result));
+        });
     return id;
 }
 

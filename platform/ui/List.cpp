@@ -6,6 +6,7 @@
 
 #include "display/Display.h"
 #include "display/DisplayEvents.h"
+#include "display/Painter.h"
 #include "ui/IconItemRenderer.h"
 
 namespace ui {
@@ -185,6 +186,12 @@ display::DisplayObject* List::hitTest(raster::Point local) {
 
 raster::Rect List::getBounds(const display::DisplayObject* targetSpace) const {
     return display::transformRect(getTransformationMatrix(targetSpace), {0, 0, width_, height_});
+}
+
+void List::render(display::Painter& painter, double parentAlpha) {
+    painter.pushClipRect({0, 0, width_, height_});
+    Sprite::render(painter, parentAlpha);
+    painter.popClipRect();
 }
 
 void List::onTouch(runtime::Event& event) {

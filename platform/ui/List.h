@@ -20,8 +20,8 @@ namespace ui {
 // itself; a scroll bar floats over the bottom of the content while a drag is
 // under way. Scroll positions and item places are snapped to whole pixels of
 // the current display. Only what lies inside the list's rectangle takes
-// touches; items wholly outside it are hidden, while one cut by an edge is
-// drawn whole.
+// touches and is drawn: items wholly outside it are hidden, and one cut by an
+// edge is clipped to it.
 //
 // Events: "change" when the selected index changes (renderers select by a
 // tap, see ListItemRenderer), "scroll" when the content moves or a drag
@@ -74,6 +74,7 @@ class List : public display::Sprite {
 
     display::DisplayObject* hitTest(raster::Point local) override;
     raster::Rect getBounds(const display::DisplayObject* targetSpace) const override;
+    void render(display::Painter& painter, double parentAlpha) override;
     // Releases the renderers and forgets the items; safe to repeat.
     void dispose() override;
 
