@@ -592,10 +592,26 @@ void App::exportAndShare() {
         enableMainButtons();
         return;
     }
-    // TEMP until the export and the share scene land.
+    try {
+        exportBD = ExportImage::getfullImage(*_editData, true);
+    } catch (const std::exception& e) {
+        // A GPU that fails the effect run: nothing is lost, the user is told
+        // and goes back to the editor with every choice as it was.
+        log("App: the export failed:", e.what());
+        if (exportBD) exportBD->dispose();
+        exportBD.reset();
+        removeLoading();
+        removeBgShare();
+        alert(ALERT_EXPORT);
+        openEditor(true);
+        return;
+    }
     removeLoading();
     removeBgShare();
-    openEditor(true);
+    // TEMP until the share scene lands: straight back as from its Back.
+    exportBD->dispose();
+    exportBD.reset();
+    onSaveShareComplete();
 }
 
 void App::onSaveShareComplete() {
