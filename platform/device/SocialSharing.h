@@ -20,7 +20,10 @@ namespace device {
 // cancel) like any other outcome.
 //
 // Outcomes come as events from the service, always on a later turn than the
-// call that asked for them. Failures carry the error message as a text; the
+// call that asked for them. Every call that asks for an outcome gets one,
+// also when the user walks away from a login or a sheet: a backend gives up
+// after a bounded time and reports a cancel or a failure, since the app
+// waits with its buttons disabled until it hears. Failures carry the error message as a text; the
 // response of a Graph request carries a GraphResponse; every other event has
 // no data. Adding a listener that is already registered changes nothing.
 //
