@@ -14,9 +14,22 @@ namespace display {
 
 namespace {
 
+// A name may list fonts, "Helvetica,Arial,_sans": the first one present is
+// used, and "_sans" stands for the system's sans-serif.
 QFont makeFont(const std::string& name, double points, bool bold, double scale) {
     ensureGuiApplication();
-    QFont font(QString::fromStdString(name));
+    QStringList families;
+    bool sans = false;
+    for (const QString& part : QString::fromStdString(name).split(',', Qt::SkipEmptyParts)) {
+        const QString family = part.trimmed();
+        if (family == "_sans") {
+            sans = true;
+        } else if (!family.isEmpty()) {
+            families << family;
+        }
+    }
+    QFont font(families);
+    if (sans) font.setStyleHint(QFont::SansSerif);
     // Pixel sizes, so that layout does not depend on any screen's density.
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(points * scale))));
     font.setBold(bold);

@@ -14,7 +14,8 @@ namespace display {
 // clipped to the box, and drawn as one texture; it is laid out again only
 // after a change.
 //
-// Size NATIVE_SIZE means the font's own size, NATIVE_POINTS points.
+// Size NATIVE_SIZE means the font's own size, NATIVE_POINTS points. A font
+// name may list several, separated by commas: the first one present is used.
 class TextField : public DisplayObject {
   public:
     static constexpr double NATIVE_SIZE = -1;
