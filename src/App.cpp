@@ -21,8 +21,11 @@
 #include "log.h"
 #include "runtime/Clock.h"
 #include "runtime/NativeApplication.h"
+#include "runtime/PictureLoader.h"
+#include "scenes/GalleryScene.h"
 #include "scenes/InfoScreen.h"
 #include "scenes/QuorvelFaceScene.h"
+#include "scenes/SaveShareAir.h"
 #include "scenes/Scene.h"
 #include "tween/Timeline.h"
 #include "tween/Transitions.h"
@@ -263,6 +266,8 @@ void App::disableMainButtons() {
 }
 
 void App::onInfoButton() {
+    // A photo still downloading from Facebook would start a second road.
+    dropDownload();
     disableMainButtons();
     mCurrentScene = std::make_shared<InfoScreen>();
     addChild(mCurrentScene);
@@ -352,6 +357,8 @@ void App::removeBgShare() {
 
 void App::dispose() {
     cancelWait();
+    dropDownload();
+    removeFBEventListeners();
     dropCamera();
     dropRoll();
     dropDetector();
@@ -366,6 +373,8 @@ void App::dispose() {
 // ---- Photo roads -----------------------------------------------------------
 
 void App::onPhoneCamTriggered() {
+    // A photo still downloading from Facebook would start a second road.
+    dropDownload();
     disableMainButtons();
     _camera = std::make_unique<PhoneCamera>();
     _camera->addEventListener(PhoneCamera::EVENT_TAKEN, this, [this](runtime::Event&) {
@@ -407,6 +416,8 @@ void App::dropCamera() {
 }
 
 void App::onRollBtnTriggered() {
+    // A photo still downloading from Facebook would start a second road.
+    dropDownload();
     disableMainButtons();
     attemptN = 1;
     _roll = std::make_unique<CameraRollExt>();
@@ -608,10 +619,11 @@ void App::exportAndShare() {
     }
     removeLoading();
     removeBgShare();
-    // TEMP until the share scene lands: straight back as from its Back.
-    exportBD->dispose();
-    exportBD.reset();
-    onSaveShareComplete();
+    auto share = std::make_shared<SaveShareAir>();
+    mCurrentScene = share;
+    share->addEventListener(SaveShareAir::SAVE_SHARE_COMPLETE, this,
+                            [this](runtime::Event&) { onSaveShareComplete(); });
+    addChild(share);
 }
 
 void App::onSaveShareComplete() {
@@ -627,6 +639,8 @@ void App::rebuildEditor() {
 }
 
 void App::onFBUButtonTriggered() {
+    // A photo still downloading from Facebook would start a second road.
+    dropDownload();
     disableMainButtons();
     attemptN = 1;
     if (!(network_ && network_->isSupported() && network_->reachable())) {
@@ -661,6 +675,8 @@ void App::endNoNetwork() {
 }
 
 void App::FetchUserPhotos() {
+    // Every fetch starts from an empty list, so no photo shows twice.
+    _userPhotos.clear();
     if (dialogs_ && dialogs_->isSupported()) {
         dialogs_->showProgress(Strings::en["sharetofb_auth"], "");
     }
@@ -706,7 +722,62 @@ void App::endFacebook() {
     enableMainButtons();
 }
 
-void App::onPhotoList(const runtime::Event&) {
-    // TEMP until the picker lands.
-    endFacebook();
+void App::onPhotoList(const runtime::Event& e) {
+    enableMainButtons();
+    const auto response = e.dataAs<device::SocialSharing::GraphResponse>();
+    for (const device::GraphValue& entry : response.result["data"].list()) {
+        _userPhotos.emplace_back(entry["id"].toString(), entry["source"].toString(),
+                                 entry["picture"].toString(), entry["name"].toString());
+    }
+    userPhotosLoaded();
+}
+
+void App::userPhotosLoaded() {
+    auto picker = std::make_shared<GalleryScene>(_userPhotos, int(texture("btnback")->width()));
+    mCurrentScene = picker;
+    removeFBEventListeners();
+    if (dialogs_ && dialogs_->isSupported()) dialogs_->hideProgress();
+    addChild(picker);
+    picker->addEventListener(GalleryScene::PHOTO_SELECTED, this,
+                             [this](runtime::Event& e) { onPhotoSelected(e.dataAs<int>(-1)); });
+    requestGarbageCollection(false);
+}
+
+void App::onPhotoSelected(int currentItem) {
+    closeCurrentScene();
+    if (currentItem < 0 || currentItem >= int(_userPhotos.size())) {
+        enableMainButtons();
+        return;
+    }
+    dropDownload();
+    loader = std::make_unique<runtime::PictureLoader>();
+    loader->addEventListener(runtime::PictureLoader::COMPLETE, this, [this](runtime::Event&) {
+        const raster::BitmapDataPtr loaded = loader->bitmapData();
+        dropDownload();
+        requestGarbageCollection(false);
+        // The menu was usable during the download; the search covers it now.
+        disableMainButtons();
+        attemptN = 1;
+        setWorkingPhoto(*loaded);
+        loaded->dispose();
+        RunDetection();
+    });
+    // The menu stays usable while the photo downloads; a failed download
+    // says why nothing follows.
+    loader->addEventListener(runtime::PictureLoader::IO_ERROR, this, [this](runtime::Event& e) {
+        log("App: the photo did not download:", e.dataAs<std::string>());
+        dropDownload();
+        alert(ALERT_CONNECT);
+    });
+    // Only the fit is kept; the photo loads only from an address the
+    // address policy allows, never from a file.
+    loader->setFitBox(maxW, maxH);
+    loader->load(_userPhotos[std::size_t(currentItem)].src_big(), true);
+}
+
+void App::dropDownload() {
+    if (!loader) return;
+    loader->removeEventListeners();
+    loader->close();
+    loader.reset();
 }

@@ -13,6 +13,7 @@
 #include "display/Sprite.h"
 #include "raster/BitmapData.h"
 #include "runtime/LocalStore.h"
+#include "social/UserPhoto.h"
 
 class FaceData;
 class Scene;
@@ -22,6 +23,9 @@ class PhoneCamera;
 class CameraRollExt;
 class FacedetectorWeb;
 class MsgPopup;
+namespace runtime {
+class PictureLoader;
+}
 namespace device {
 class CrossPromotion;
 class Dialogs;
@@ -145,6 +149,8 @@ class App : public display::Sprite {
     FacedetectorWeb* detector() const { return _fD.get(); }
     const std::shared_ptr<display::Image>& faceNotFound() const { return faceNotFound_; }
     const std::shared_ptr<MsgPopup>& noNetworkPopup() const { return p; }
+    const std::vector<UserPhoto>& userPhotos() const { return _userPhotos; }
+    bool downloading() const { return loader != nullptr; }
 
   private:
     void finishLoading();
@@ -186,6 +192,11 @@ class App : public display::Sprite {
     // the listeners go and the menu comes back.
     void endFacebook();
     void onPhotoList(const runtime::Event& e);
+    // The picker over the photos of the list.
+    void userPhotosLoaded();
+    // Closes the picker and downloads the chosen photo in full.
+    void onPhotoSelected(int currentItem);
+    void dropDownload();
     void endNoNetwork();
     // A native alert with only a title, where dialogs are supported.
     void alert(const std::string& title);
@@ -225,5 +236,7 @@ class App : public display::Sprite {
     std::shared_ptr<display::Image> faceNotFound_;
     std::shared_ptr<MsgPopup> p;
     std::shared_ptr<device::SocialSharing> social_;
+    std::vector<UserPhoto> _userPhotos;
+    std::unique_ptr<runtime::PictureLoader> loader;
     std::uint64_t wait_ = 0;
 };
