@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "RoadsHarness.h"
+#include "ext/FilterView.h"
+#include "ext/WarpView.h"
 #include "morph/FaceData.h"
+#include "scenes/SaveShareAir.h"
 #include "support/TestPaths.h"
+#include "ui/List.h"
 
 using shell_test::RoadsHarness;
 using Seen = std::vector<std::string>;
@@ -255,4 +259,82 @@ TEST(RoadsToTheEditor, AnotherPhotoAndBackInThePreviewReturnToTheMenu) {
         EXPECT_EQ(r.covers(), 0);
         EXPECT_EQ(App::_editData, nullptr);
     }
+}
+
+namespace {
+
+// From the roll's astronaut to the editor with preset 3 and effect 1 chosen,
+// the share button grown in.
+std::shared_ptr<QuorvelFaceScene> editWithChoices(RoadsHarness& r) {
+    r.h.tapCentre(*r.app().galleryButton());
+    r.devices.roll->choose(fixture("astronaut.png"));
+    r.run(5000, "preview");
+    r.answer(&QuorvelFaceScene::goOnButton);
+    r.h.clock->advance(3000);
+    auto editor = r.editor();
+    editor->presetStrip()->list()->setSelectedIndex(2);
+    r.h.clock->advance(1000);
+    r.h.tapCentre(*editor->effectButton());
+    editor->effectStrip()->list()->setSelectedIndex(1);
+    r.h.clock->advance(2500);
+    EXPECT_EQ(editor->warps(), (std::vector<int>{3}));
+    EXPECT_EQ(editor->filter(), 1);
+    return editor;
+}
+
+}  // namespace
+
+TEST(RoadsToTheEditor, ShareWaitsExportsOpensTheShareSceneAndComesBackToTheSameChoices) {
+    RoadsHarness r("phone", true);
+    auto editor = editWithChoices(r);
+    r.h.tapCentre(*editor->shareButton());
+    ASSERT_NE(App::_editData, nullptr);
+    auto steps = r.run(3000, "scene");
+    EXPECT_EQ(RoadsHarness::names(steps), (Seen{"busy: Exporting high resolution image", "scene"}));
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_NEAR(steps[1].at - steps[0].at, 1000, 10);
+    ASSERT_NE(std::dynamic_pointer_cast<SaveShareAir>(r.app().currentScene()), nullptr);
+    ASSERT_NE(App::exportBD, nullptr);
+    EXPECT_EQ(App::exportBD->width(), App::_statImage->width());
+    EXPECT_EQ(App::exportBD->height(), App::_statImage->height());
+    EXPECT_EQ(r.covers(), 0);
+
+    // Any opening notice of the scene is modal: Back works once it has gone.
+    r.h.clock->advance(3100);
+    r.h.tapCentre(*r.app().currentScene()->mBackButton);
+    EXPECT_EQ(App::exportBD, nullptr);
+    steps = r.run(2000, "editing");
+    EXPECT_EQ(RoadsHarness::names(steps), (Seen{"busy: Reapplying quorvel filters", "editing"}));
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_NEAR(steps[1].at - steps[0].at, 600, 10);
+    EXPECT_EQ(r.covers(), 0);
+    auto rebuilt = r.editor();
+    ASSERT_NE(rebuilt, editor);
+    EXPECT_EQ(rebuilt->warps(), (std::vector<int>{3}));
+    EXPECT_EQ(rebuilt->filter(), 1);
+
+    // Its Back leads to the menu.
+    r.h.clock->advance(100);
+    r.h.tapCentre(*rebuilt->mBackButton);
+    EXPECT_EQ(r.app().currentScene(), nullptr);
+    EXPECT_TRUE(r.menuUsable());
+}
+
+TEST(RoadsToTheEditor, AFailedExportTellsTheUserAndGoesBackToTheEditorWithTheChoices) {
+    RoadsHarness r("phone", true);
+    auto editor = editWithChoices(r);
+    r.h.tapCentre(*editor->shareButton());
+    ASSERT_NE(App::_editData, nullptr);
+    // A record the export cannot render (one preset more than there are faces).
+    App::_editData->warps.push_back(99);
+    const auto steps = r.run(3000, "editing");
+    EXPECT_EQ(RoadsHarness::names(steps),
+              (Seen{"busy: Exporting high resolution image", "editing"}));
+    EXPECT_EQ(r.covers(), 0);
+    EXPECT_EQ(r.app().busyIndicator()->parent(), nullptr);
+    EXPECT_EQ(App::exportBD, nullptr);
+    ASSERT_EQ(r.dialogs().alerts.size(), 1u);
+    EXPECT_EQ(r.dialogs().alerts[0].title, App::ALERT_EXPORT);
+    EXPECT_EQ(r.editor()->warps(), (std::vector<int>{3}));
+    EXPECT_EQ(r.editor()->filter(), 1);
 }
