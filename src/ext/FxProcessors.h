@@ -11,6 +11,9 @@
 class FxProcessors final {
   public:
     static constexpr int EFFECT_COUNT = 7;
+    // The effect the app shows as the colour negative of its chain's output,
+    // in the editor's preview and in the export alike.
+    static constexpr int NEGATIVE_EFFECT = 6;
 
     FxProcessors();
 

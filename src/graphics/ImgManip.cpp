@@ -5,7 +5,11 @@
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
+#include <string>
 #include <unordered_map>
+
+#include "display/Display.h"
+#include "display/DisplayObject.h"
 
 namespace {
 
@@ -164,6 +168,22 @@ void copyThroughAlpha(const BitmapData& source, BitmapData& mask) {
     }
 }
 
+// `object` drawn through the display's GPU context at its own origin, one
+// pixel a unit of its own space, into a new transparent width by height
+// bitmap; transparent black where it shows nothing.
+BitmapData drawnObject(display::DisplayObject& object, int width, int height, const char* where) {
+    display::Display* display = display::Display::current();
+    if (!display || !display->context()) {
+        throw std::logic_error(std::string(where) + ": no display to draw with");
+    }
+    if (width <= 0 || height <= 0) {
+        throw std::invalid_argument(std::string(where) + ": the object is less than a pixel");
+    }
+    BitmapData capture(width, height, true, 0);
+    display->drawToBitmapData(object, {}, capture);
+    return capture;
+}
+
 }  // namespace
 
 ImgManip::ImgManip(Bitmap image) {
@@ -238,6 +258,22 @@ ImgManip::Bitmap ImgManip::binaryImage(const BitmapData& bd) {
     return result;
 }
 
+ImgManip::Bitmap ImgManip::copySprite(display::DisplayObject& sprite) {
+    const int w = int(sprite.width()), h = int(sprite.height());
+    const BitmapData capture = drawnObject(sprite, w, h, "ImgManip::copySprite");
+    // Over transparent white, source-over keeps any pixel the object covers
+    // and leaves the white where it covers nothing.
+    auto result = std::make_shared<BitmapData>(w, h, true, 0x00FFFFFF);
+    for (int y = 0; y < h; ++y) {
+        const std::uint32_t* from = capture.scanLine(y);
+        std::uint32_t* to = result->scanLine(y);
+        for (int x = 0; x < w; ++x) {
+            if (from[x] >> 24) to[x] = from[x];
+        }
+    }
+    return result;
+}
+
 std::uint32_t ImgManip::commonRGB(const BitmapData& testBD, const Rect& rect) {
     const Rect area = Rect{std::floor(rect.x), std::floor(rect.y), std::floor(rect.width),
                            std::floor(rect.height)}
@@ -276,6 +312,55 @@ Matrix ImgManip::fitIntoRect(double w0, double h0, const Rect& rectangle, bool f
     if (align == "T" || align == "CLOSE_TL" || align == "CLOSE_TR") dy = 0;
     if (align == "B" || align == "CLOSE_BL" || align == "BR") dy = spareY;
     return {s, 0, 0, s, rectangle.left() - dx, rectangle.top() - dy};
+}
+
+Matrix ImgManip::fitIntoRect(display::DisplayObject& displayObject, const Rect& rectangle,
+                             bool fillRect, const std::string& align, bool applyTransform) {
+    if (displayObject.scaleX() == 0 || displayObject.scaleY() == 0) {
+        throw std::invalid_argument("ImgManip::fitIntoRect: the object has a scale of 0");
+    }
+    const Matrix matrix =
+        fitIntoRect(displayObject.width() / displayObject.scaleX(),
+                    displayObject.height() / displayObject.scaleY(), rectangle, fillRect, align);
+    if (applyTransform) {
+        displayObject.setPivotX(0);
+        displayObject.setPivotY(0);
+        displayObject.setRotation(0);
+        displayObject.setScaleX(matrix.a);
+        displayObject.setScaleY(matrix.d);
+        displayObject.setPosition(matrix.tx, matrix.ty);
+    }
+    return matrix;
+}
+
+ImgManip::Bitmap ImgManip::fitImageProportionally(display::DisplayObject& object, double width,
+                                                  double height, bool center, bool fillBox) {
+    const double ow = object.width(), oh = object.height();
+    if (ow <= 0 || oh <= 0 || width < 1 || height < 1) {
+        throw std::invalid_argument("ImgManip::fitImageProportionally: empty object or box");
+    }
+    const double s =
+        fillBox ? std::max(width / ow, height / oh) : std::min(width / ow, height / oh);
+    // The object at its own size first, so that the scaling below can honour
+    // the smoothing flag on the CPU.
+    const Rect own = object.getBounds(&object);
+    const BitmapData capture =
+        drawnObject(object, int(std::ceil(own.right())), int(std::ceil(own.bottom())),
+                    "ImgManip::fitImageProportionally");
+    if (ow * s > width || oh * s > height) {
+        auto result = std::make_shared<BitmapData>(int(width), int(height), true, 0xFFFFFFFF);
+        Matrix matrix = Matrix::scaling(s, s);
+        if (center) {
+            matrix = matrix.then(Matrix::translation(-std::abs(width / 2 - ow * s / 2),
+                                                     -std::abs(height / 2 - oh * s / 2)));
+        }
+        result->draw(capture, matrix, true);
+        return result;
+    }
+    auto result = std::make_shared<BitmapData>(std::max(1, int(ow * s)), std::max(1, int(oh * s)),
+                                               true, 0xFFFFFFFF);
+    result->draw(capture, Matrix::scaling(s, s), false);
+    return result;
 }
 
 std::string ImgManip::displayInHex(std::uint32_t c) {

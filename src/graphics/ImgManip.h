@@ -8,6 +8,10 @@
 #include "raster/BitmapData.h"
 #include "raster/Geometry.h"
 
+namespace display {
+class DisplayObject;
+}
+
 // Image operations on bitmaps. Every operation that returns a bitmap returns
 // a new one owned by the caller; none releases its input, and only
 // changeColor and preprocessImage write into the bitmap they are given.
@@ -35,6 +39,11 @@ class ImgManip {
     static Bitmap preprocessImage(raster::BitmapData& bd);
     // An opaque black-and-white bitmap: white where the BT.709 grey is 128 or more.
     static Bitmap binaryImage(const raster::BitmapData& bd);
+    // A new 32-bit bitmap of the object's width by height, transparent white,
+    // with the object drawn into it at its own origin through the display's
+    // GPU context. Throws std::logic_error without a display that draws and
+    // std::invalid_argument for an object less than a pixel wide or high.
+    static Bitmap copySprite(display::DisplayObject& sprite);
     // The most frequent 32-bit pixel value inside `rect` (clipped to the bitmap).
     static std::uint32_t commonRGB(const raster::BitmapData& testBD, const raster::Rect& rect);
     // The placement that scales an object of the unscaled size w0 by h0 into
@@ -43,6 +52,19 @@ class ImgManip {
     // anything else centred).
     static raster::Matrix fitIntoRect(double w0, double h0, const raster::Rect& rectangle,
                                       bool fillRect = true, const std::string& align = "C");
+    // The same placement for a display object, of its size divided by its
+    // current scale; when `applyTransform` it becomes the object's placement
+    // (scale and position, no pivot or rotation).
+    static raster::Matrix fitIntoRect(display::DisplayObject& displayObject,
+                                      const raster::Rect& rectangle, bool fillRect = true,
+                                      const std::string& align = "C", bool applyTransform = true);
+    // The object scaled to cover (`fillBox`) or to fit a width by height box,
+    // drawn over opaque white: cut to the box, centred when `center`, with
+    // smoothing where it overflows the box; else into a bitmap of its scaled
+    // size, without smoothing. Drawn through the display's GPU context;
+    // throws as copySprite does.
+    static Bitmap fitImageProportionally(display::DisplayObject& object, double width,
+                                         double height, bool center = true, bool fillBox = true);
     // Six upper-case hexadecimal digits of the colour's red, green and blue bytes.
     static std::string displayInHex(std::uint32_t c);
     // Sets every pixel of `source` whose 24-bit colour lies within

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "display/Quad.h"
 #include "graphics/ImgManip.h"
 
 using raster::BitmapData;
@@ -197,4 +198,55 @@ TEST(ImgManipTest, PreprocessImagePassesThePlanesThroughTheQueue) {
     EXPECT_EQ(filtered->getPixel32(0, 0), 0xFF7D7D7Du);
     EXPECT_EQ(filtered->getPixel32(2, 2), 0xFF7D7D7Du);
     EXPECT_EQ(flat.getPixel32(2, 2), 0x80646464u);
+}
+
+// --- fitIntoRect on a display object -----------------------------------------
+
+struct FitObjectCase {
+    const char* name;
+    double startScale;
+    bool fillRect;
+    double scale, x, y;
+};
+
+class FitIntoRectObjectTest : public ::testing::TestWithParam<FitObjectCase> {};
+
+// A 200 by 100 object into a 100 by 100 rectangle at (0, 0), centred: filled
+// it keeps its scale and moves by (-50, 0), fitted it halves and moves by
+// (0, 25). Its unscaled size counts, whatever scale it had before.
+TEST_P(FitIntoRectObjectTest, PlacesTheObjectByItsUnscaledSize) {
+    const FitObjectCase& c = GetParam();
+    display::Quad quad(200, 100);
+    quad.setScale(c.startScale);
+    quad.setPosition(7, 9);
+    const Matrix m = ImgManip::fitIntoRect(quad, Rect{0, 0, 100, 100}, c.fillRect, "C");
+    EXPECT_EQ(m, (Matrix{c.scale, 0, 0, c.scale, c.x, c.y}));
+    EXPECT_DOUBLE_EQ(quad.scaleX(), c.scale);
+    EXPECT_DOUBLE_EQ(quad.scaleY(), c.scale);
+    EXPECT_DOUBLE_EQ(quad.x(), c.x);
+    EXPECT_DOUBLE_EQ(quad.y(), c.y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Placements, FitIntoRectObjectTest,
+                         ::testing::Values(FitObjectCase{"Fill", 1, true, 1, -50, 0},
+                                           FitObjectCase{"Fit", 1, false, 0.5, 0, 25},
+                                           FitObjectCase{"FillFromScale3", 3, true, 1, -50, 0},
+                                           FitObjectCase{"FitFromHalfScale", 0.5, false, 0.5, 0,
+                                                         25}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ImgManipTest, FitIntoRectWithoutApplyingLeavesTheObject) {
+    display::Quad quad(200, 100);
+    quad.setPosition(7, 9);
+    const Matrix m = ImgManip::fitIntoRect(quad, Rect{10, 20, 100, 100}, true, "R", false);
+    EXPECT_EQ(m, (Matrix{1, 0, 0, 1, 10 - 100, 20}));
+    EXPECT_EQ(quad.scaleX(), 1);
+    EXPECT_EQ(quad.x(), 7);
+    EXPECT_EQ(quad.y(), 9);
+}
+
+TEST(ImgManipTest, FitIntoRectOfAnObjectScaledToNothingIsRefused) {
+    display::Quad quad(200, 100);
+    quad.setScale(0);
+    EXPECT_THROW(ImgManip::fitIntoRect(quad, Rect{0, 0, 100, 100}), std::invalid_argument);
 }
