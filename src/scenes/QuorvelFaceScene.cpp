@@ -39,7 +39,6 @@ constexpr double FRAME_CORNER = 5;
 // The slider's values; the strength is 1 + value / 10.
 constexpr int SLIDER_MIN = -5;
 constexpr int SLIDER_MAX = 5;
-constexpr int EFFECT_COUNT = 7;
 constexpr int PRESET_COUNT = 14;
 
 display::Display* currentDisplay() {
@@ -716,7 +715,7 @@ void QuorvelFaceScene::restoreBackBuffer() {
 }
 
 void QuorvelFaceScene::applyFilter(int filterID) {
-    if (filterID < 0 || filterID >= EFFECT_COUNT) {
+    if (filterID < 0 || filterID >= FxProcessors::EFFECT_COUNT) {
         log("QuorvelFaceScene: no effect " + std::to_string(filterID));
         return;
     }
@@ -731,7 +730,7 @@ void QuorvelFaceScene::applyFilter(int filterID) {
     auto result = std::make_shared<raster::BitmapData>(_testImage->width(), _testImage->height(),
                                                        true, 0xFF000000);
     _gpuImg->renderToBitmapData(*result);
-    if (filterID == 6) {
+    if (filterID == FxProcessors::NEGATIVE_EFFECT) {
         // This effect is shown, and exported, as the negative of its chain.
         raster::BitmapDataPtr negative = ImgManip::invert(*result);
         result->dispose();

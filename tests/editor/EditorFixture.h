@@ -252,7 +252,7 @@ class EditorTest : public ::testing::Test {
         pipeline.removeAllProcessors();
         chains.dispose();
         context_->configureBackBuffer(oldW, oldH, 0, false);
-        if (id == 6) return ImgManip::invert(*out);
+        if (id == FxProcessors::NEGATIVE_EFFECT) return ImgManip::invert(*out);
         return out;
     }
 
