@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <QImage>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -113,6 +115,13 @@ inline long residentKiB() {
     return read == 2 ? resident * 4 : -1;
 }
 
+// What the process has allocated and not freed, in KiB: the main heap's
+// blocks in use and the large blocks mapped on their own.
+inline long heapInUseKiB() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
+}
+
 // Mean difference of the colour channels over two bitmaps of one size.
 inline double meanDifference(const raster::BitmapData& a, const raster::BitmapData& b) {
     double sum = 0;
@@ -163,6 +172,8 @@ class EditorTest : public ::testing::Test {
 
     void TearDown() override {
         closeScene();
+        // The last scene's background holds a texture of this test's assets.
+        Scene::bgDef.reset();
         root_.reset();
         display_.reset();
         App::setAssets(nullptr);
