@@ -650,6 +650,9 @@ void QuorvelFaceScene::onPresetButton() {
     // Dropping the effect shows the caricature without it, as the record
     // will have it.
     currentFilter = -1;
+    // The effect strip no longer shows a chosen effect, so any thumbnail,
+    // the last one included, chooses again.
+    fV->clearSelection();
     if (_effectImage) {
         int id = 0;
         rebuildFaces(id, false, currentWarps, false, _currentSlider);
