@@ -108,7 +108,6 @@ QuorvelFaceScene::QuorvelFaceScene(bool backFromSh, std::shared_ptr<EditRecord> 
     if (!App::_statImage || App::_statImage->disposed()) {
         throw std::logic_error("QuorvelFaceScene::QuorvelFaceScene: no working photo");
     }
-    listenToRuntime(true);
     _backFromShare = backFromSh;
     _data = std::move(data);
 
@@ -142,6 +141,8 @@ QuorvelFaceScene::QuorvelFaceScene(bool backFromSh, std::shared_ptr<EditRecord> 
     } else {
         startEditing();
     }
+    // Last: a construction that fails before this leaves no listener behind.
+    listenToRuntime(true);
     addEventListener(display::events::ADDED_TO_STAGE, this,
                      [this](runtime::Event&) { onAddedToStage(); });
 }
@@ -646,17 +647,20 @@ void QuorvelFaceScene::closeStrip(display::DisplayObject& strip, const display::
     animate(tween);
 }
 
-void QuorvelFaceScene::onPresetButton() {
-    // Dropping the effect shows the caricature without it, as the record
-    // will have it.
+void QuorvelFaceScene::dropEffect() {
+    // The caricature without the effect, as the record will have it.
     currentFilter = -1;
     // The effect strip no longer shows a chosen effect, so any thumbnail,
     // the last one included, chooses again.
-    fV->clearSelection();
+    if (fV) fV->clearSelection();
     if (_effectImage) {
         int id = 0;
         rebuildFaces(id, false, currentWarps, false, _currentSlider);
     }
+}
+
+void QuorvelFaceScene::onPresetButton() {
+    dropEffect();
     closeStrip(*fV, *_btnFilter, _filterTween);
     _filterOpen = false;
     if (_warpOpen) {
@@ -726,10 +730,32 @@ void QuorvelFaceScene::applyFilter(int filterID) {
     gpu::Context3D* context = gpuContext();
     if (!_gpuImg || !gpuProcessors || !context || !baseView) return;
 
-    context->configureBackBuffer(baseView->width(), baseView->height(), 0, false);
+    raster::BitmapDataPtr result;
+    try {
+        result = runChain(filterID, *context);
+    } catch (const std::exception& e) {
+        // The display gets its back buffer back, and the picture area and
+        // the record agree on no effect.
+        log(std::string("QuorvelFaceScene: effect ") + std::to_string(filterID) +
+            " failed: " + e.what());
+        _gpuImg->removeAllProcessors();
+        restoreBackBuffer();
+        dropEffect();
+        return;
+    }
+    _gpuImg->removeAllProcessors();
+    collect(false);
+    restoreBackBuffer();
+    renderView(*result);
+    result->dispose();
+    collect(true);
+}
+
+raster::BitmapDataPtr QuorvelFaceScene::runChain(int filterID, gpu::Context3D& context) {
+    context.configureBackBuffer(baseView->width(), baseView->height(), 0, false);
     _gpuImg->uploadBitmap(*baseView);
     _gpuImg->addProcessor(gpuProcessors->getImgProc(filterID));
-    context->clear(0, 0, 0, 1);
+    context.clear(0, 0, 0, 1);
     auto result = std::make_shared<raster::BitmapData>(_testImage->width(), _testImage->height(),
                                                        true, 0xFF000000);
     _gpuImg->renderToBitmapData(*result);
@@ -739,12 +765,7 @@ void QuorvelFaceScene::applyFilter(int filterID) {
         result->dispose();
         result = negative;
     }
-    _gpuImg->removeAllProcessors();
-    collect(false);
-    restoreBackBuffer();
-    renderView(*result);
-    result->dispose();
-    collect(true);
+    return result;
 }
 
 void QuorvelFaceScene::renderView(const raster::BitmapData& BD) {

@@ -36,11 +36,13 @@ inline const Skin SKINS[] = {
     {"button-selected-up-skin", 20, 20},
 };
 
-// Every texture the editor and its strips ask for, each of its own colour.
-inline std::shared_ptr<display::AssetManager> standInAssets() {
+// Every texture the editor and its strips ask for, each of its own colour,
+// but the one named `leaveOut`.
+inline std::shared_ptr<display::AssetManager> standInAssets(const std::string& leaveOut = {}) {
     auto assets = std::make_shared<display::AssetManager>(1);
     std::uint32_t colour = 0xFF203040;
     auto add = [&](const std::string& name, int w, int h) {
+        if (name == leaveOut) return;
         assets->addTexture(
             name, display::Texture::fromBitmapData(raster::BitmapData(w, h, true, colour)));
         colour += 0x00070503;
