@@ -39,7 +39,6 @@ constexpr double FRAME_CORNER = 5;
 // The slider's values; the strength is 1 + value / 10.
 constexpr int SLIDER_MIN = -5;
 constexpr int SLIDER_MAX = 5;
-constexpr int PRESET_COUNT = 14;
 
 display::Display* currentDisplay() {
     return display::Display::current();
@@ -320,46 +319,16 @@ void QuorvelFaceScene::onClose(runtime::Event& event) {
     const CloseRequest* request = std::any_cast<CloseRequest>(&event.data);
     const std::string eventName = request ? request->eventName : std::string();
 
-    stopAnimations();
-    for (const auto& b : {_btnFilter, _btnQuorvel, _btnSurprise, _btnShare}) detach(b, this);
-    if (wV) {
-        wV->removeEventListener(WarpView::NEW_WARP, this);
-        wV->removeChildren();
-        wV->removeListeners();
-        wV->dispose();
-        wV.reset();
-    }
-    if (fV) {
-        fV->removeEventListener(FilterView::NEW_FILTER, this);
-        fV->removeListeners();
-        fV->removeChildren();
-        fV->dispose();
-        fV.reset();
-    }
-    if (_gpuImg) {
-        _gpuImg->dispose();
-        _gpuImg->removeAllProcessors();
-        _gpuImg.reset();
-        if (gpuProcessors) gpuProcessors->dispose();
-    }
-    // Without a pipeline the chains never reached the GPU: dropping them is all.
-    gpuProcessors.reset();
+    releaseMenu();
+    releaseGpu();
     _faces.clear();
     removeChildren(0, -1, false);
     if (_testImage) _testImage->dispose();
     collect(true);
     listenToRuntime(false);
-
     // Every exit releases the picture area with all it shows and the
     // textures, so nothing of the scene stays on the GPU once it is closed.
-    releasePictureArea();
-    releaseMytexture();
-    if (baseView) baseView->dispose();
-    baseView.reset();
-    if (_slider) {
-        _slider->removeEventListener(ui::Slider::CHANGE, this);
-        _slider->dispose();
-    }
+    releaseResources();
 
     if (eventName == TRYHARDER) {
         dispatchEvent(TRYHARDER);
@@ -381,34 +350,49 @@ void QuorvelFaceScene::dispose() {
     releaseResources();
 }
 
-void QuorvelFaceScene::releaseResources() {
+void QuorvelFaceScene::releaseMenu() {
     stopAnimations();
-    releasePanel();
-    if (_panel) _panel->dispose();
-    _panel.reset();
+    for (const auto& b : {_btnFilter, _btnQuorvel, _btnSurprise, _btnShare}) detach(b, this);
     if (wV) {
         wV->removeEventListener(WarpView::NEW_WARP, this);
+        wV->removeChildren();
         wV->removeListeners();
         wV->dispose();
+        wV.reset();
     }
     if (fV) {
         fV->removeEventListener(FilterView::NEW_FILTER, this);
         fV->removeListeners();
+        fV->removeChildren();
         fV->dispose();
+        fV.reset();
     }
     if (_slider) {
         _slider->removeEventListener(ui::Slider::CHANGE, this);
-        _slider->dispose();
+        _slider->removeFromParent(true);
     }
-    for (auto* b : {&_btnFilter, &_btnQuorvel, &_btnSurprise, &_btnShare}) {
-        if (*b) (*b)->removeEventListener(display::events::TRIGGERED, this);
+}
+
+void QuorvelFaceScene::releaseGpu() {
+    if (!_gpuImg) {
+        // Without a pipeline the chains never reached the GPU: dropping
+        // them is all.
+        gpuProcessors.reset();
+        return;
     }
-    if (_gpuImg) {
-        _gpuImg->dispose();
-        _gpuImg->removeAllProcessors();
-        _gpuImg.reset();
-    }
+    _gpuImg->dispose();
+    _gpuImg->removeAllProcessors();
+    _gpuImg.reset();
     if (gpuProcessors) gpuProcessors->dispose();
+    gpuProcessors.reset();
+}
+
+void QuorvelFaceScene::releaseResources() {
+    releasePanel();
+    if (_panel) _panel->removeFromParent(true);
+    _panel.reset();
+    releaseMenu();
+    releaseGpu();
     releasePictureArea();
     releaseMytexture();
     if (baseView) baseView->dispose();
@@ -533,7 +517,7 @@ void QuorvelFaceScene::rebuildFaces(int& warpID, bool randomise,
         } else if (tempWarps) {
             warpID = i < tempWarps->size() ? (*tempWarps)[i] : 0;
         }
-        if (warpID < 0 || warpID >= PRESET_COUNT) {
+        if (warpID < 0 || warpID >= WarpData::COUNT) {
             log("QuorvelFaceScene: no preset " + std::to_string(warpID) + ", face left as is");
             warpID = 0;
         }

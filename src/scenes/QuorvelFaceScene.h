@@ -142,6 +142,8 @@ class QuorvelFaceScene final : public Scene {
     void releaseEffectResult();
     void releasePictureArea();
     void releaseMytexture();
+    void releaseMenu();
+    void releaseGpu();
     void releaseResources();
     void stopAnimations();
     void listenToRuntime(bool listen);
