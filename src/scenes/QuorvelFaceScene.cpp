@@ -39,8 +39,6 @@ constexpr double FRAME_CORNER = 5;
 // The slider's values; the strength is 1 + value / 10.
 constexpr int SLIDER_MIN = -5;
 constexpr int SLIDER_MAX = 5;
-constexpr int EFFECT_COUNT = 7;
-constexpr int PRESET_COUNT = 14;
 
 display::Display* currentDisplay() {
     return display::Display::current();
@@ -109,7 +107,6 @@ QuorvelFaceScene::QuorvelFaceScene(bool backFromSh, std::shared_ptr<EditRecord> 
     if (!App::_statImage || App::_statImage->disposed()) {
         throw std::logic_error("QuorvelFaceScene::QuorvelFaceScene: no working photo");
     }
-    listenToRuntime(true);
     _backFromShare = backFromSh;
     _data = std::move(data);
 
@@ -143,6 +140,8 @@ QuorvelFaceScene::QuorvelFaceScene(bool backFromSh, std::shared_ptr<EditRecord> 
     } else {
         startEditing();
     }
+    // Last: a construction that fails before this leaves no listener behind.
+    listenToRuntime(true);
     addEventListener(display::events::ADDED_TO_STAGE, this,
                      [this](runtime::Event&) { onAddedToStage(); });
 }
@@ -320,46 +319,16 @@ void QuorvelFaceScene::onClose(runtime::Event& event) {
     const CloseRequest* request = std::any_cast<CloseRequest>(&event.data);
     const std::string eventName = request ? request->eventName : std::string();
 
-    stopAnimations();
-    for (const auto& b : {_btnFilter, _btnQuorvel, _btnSurprise, _btnShare}) detach(b, this);
-    if (wV) {
-        wV->removeEventListener(WarpView::NEW_WARP, this);
-        wV->removeChildren();
-        wV->removeListeners();
-        wV->dispose();
-        wV.reset();
-    }
-    if (fV) {
-        fV->removeEventListener(FilterView::NEW_FILTER, this);
-        fV->removeListeners();
-        fV->removeChildren();
-        fV->dispose();
-        fV.reset();
-    }
-    if (_gpuImg) {
-        _gpuImg->dispose();
-        _gpuImg->removeAllProcessors();
-        _gpuImg.reset();
-        if (gpuProcessors) gpuProcessors->dispose();
-    }
-    // Without a pipeline the chains never reached the GPU: dropping them is all.
-    gpuProcessors.reset();
+    releaseMenu();
+    releaseGpu();
     _faces.clear();
     removeChildren(0, -1, false);
     if (_testImage) _testImage->dispose();
     collect(true);
     listenToRuntime(false);
-
     // Every exit releases the picture area with all it shows and the
     // textures, so nothing of the scene stays on the GPU once it is closed.
-    releasePictureArea();
-    releaseMytexture();
-    if (baseView) baseView->dispose();
-    baseView.reset();
-    if (_slider) {
-        _slider->removeEventListener(ui::Slider::CHANGE, this);
-        _slider->dispose();
-    }
+    releaseResources();
 
     if (eventName == TRYHARDER) {
         dispatchEvent(TRYHARDER);
@@ -381,34 +350,49 @@ void QuorvelFaceScene::dispose() {
     releaseResources();
 }
 
-void QuorvelFaceScene::releaseResources() {
+void QuorvelFaceScene::releaseMenu() {
     stopAnimations();
-    releasePanel();
-    if (_panel) _panel->dispose();
-    _panel.reset();
+    for (const auto& b : {_btnFilter, _btnQuorvel, _btnSurprise, _btnShare}) detach(b, this);
     if (wV) {
         wV->removeEventListener(WarpView::NEW_WARP, this);
+        wV->removeChildren();
         wV->removeListeners();
         wV->dispose();
+        wV.reset();
     }
     if (fV) {
         fV->removeEventListener(FilterView::NEW_FILTER, this);
         fV->removeListeners();
+        fV->removeChildren();
         fV->dispose();
+        fV.reset();
     }
     if (_slider) {
         _slider->removeEventListener(ui::Slider::CHANGE, this);
-        _slider->dispose();
+        _slider->removeFromParent(true);
     }
-    for (auto* b : {&_btnFilter, &_btnQuorvel, &_btnSurprise, &_btnShare}) {
-        if (*b) (*b)->removeEventListener(display::events::TRIGGERED, this);
+}
+
+void QuorvelFaceScene::releaseGpu() {
+    if (!_gpuImg) {
+        // Without a pipeline the chains never reached the GPU: dropping
+        // them is all.
+        gpuProcessors.reset();
+        return;
     }
-    if (_gpuImg) {
-        _gpuImg->dispose();
-        _gpuImg->removeAllProcessors();
-        _gpuImg.reset();
-    }
+    _gpuImg->dispose();
+    _gpuImg->removeAllProcessors();
+    _gpuImg.reset();
     if (gpuProcessors) gpuProcessors->dispose();
+    gpuProcessors.reset();
+}
+
+void QuorvelFaceScene::releaseResources() {
+    releasePanel();
+    if (_panel) _panel->removeFromParent(true);
+    _panel.reset();
+    releaseMenu();
+    releaseGpu();
     releasePictureArea();
     releaseMytexture();
     if (baseView) baseView->dispose();
@@ -533,7 +517,7 @@ void QuorvelFaceScene::rebuildFaces(int& warpID, bool randomise,
         } else if (tempWarps) {
             warpID = i < tempWarps->size() ? (*tempWarps)[i] : 0;
         }
-        if (warpID < 0 || warpID >= PRESET_COUNT) {
+        if (warpID < 0 || warpID >= WarpData::COUNT) {
             log("QuorvelFaceScene: no preset " + std::to_string(warpID) + ", face left as is");
             warpID = 0;
         }
@@ -647,14 +631,20 @@ void QuorvelFaceScene::closeStrip(display::DisplayObject& strip, const display::
     animate(tween);
 }
 
-void QuorvelFaceScene::onPresetButton() {
-    // Dropping the effect shows the caricature without it, as the record
-    // will have it.
+void QuorvelFaceScene::dropEffect() {
+    // The caricature without the effect, as the record will have it.
     currentFilter = -1;
+    // The effect strip no longer shows a chosen effect, so any thumbnail,
+    // the last one included, chooses again.
+    if (fV) fV->clearSelection();
     if (_effectImage) {
         int id = 0;
         rebuildFaces(id, false, currentWarps, false, _currentSlider);
     }
+}
+
+void QuorvelFaceScene::onPresetButton() {
+    dropEffect();
     closeStrip(*fV, *_btnFilter, _filterTween);
     _filterOpen = false;
     if (_warpOpen) {
@@ -716,7 +706,7 @@ void QuorvelFaceScene::restoreBackBuffer() {
 }
 
 void QuorvelFaceScene::applyFilter(int filterID) {
-    if (filterID < 0 || filterID >= EFFECT_COUNT) {
+    if (filterID < 0 || filterID >= FxProcessors::EFFECT_COUNT) {
         log("QuorvelFaceScene: no effect " + std::to_string(filterID));
         return;
     }
@@ -724,18 +714,18 @@ void QuorvelFaceScene::applyFilter(int filterID) {
     gpu::Context3D* context = gpuContext();
     if (!_gpuImg || !gpuProcessors || !context || !baseView) return;
 
-    context->configureBackBuffer(baseView->width(), baseView->height(), 0, false);
-    _gpuImg->uploadBitmap(*baseView);
-    _gpuImg->addProcessor(gpuProcessors->getImgProc(filterID));
-    context->clear(0, 0, 0, 1);
-    auto result = std::make_shared<raster::BitmapData>(_testImage->width(), _testImage->height(),
-                                                       true, 0xFF000000);
-    _gpuImg->renderToBitmapData(*result);
-    if (filterID == 6) {
-        // This effect is shown, and exported, as the negative of its chain.
-        raster::BitmapDataPtr negative = ImgManip::invert(*result);
-        result->dispose();
-        result = negative;
+    raster::BitmapDataPtr result;
+    try {
+        result = runChain(filterID, *context);
+    } catch (const std::exception& e) {
+        // The display gets its back buffer back, and the picture area and
+        // the record agree on no effect.
+        log(std::string("QuorvelFaceScene: effect ") + std::to_string(filterID) +
+            " failed: " + e.what());
+        _gpuImg->removeAllProcessors();
+        restoreBackBuffer();
+        dropEffect();
+        return;
     }
     _gpuImg->removeAllProcessors();
     collect(false);
@@ -743,6 +733,23 @@ void QuorvelFaceScene::applyFilter(int filterID) {
     renderView(*result);
     result->dispose();
     collect(true);
+}
+
+raster::BitmapDataPtr QuorvelFaceScene::runChain(int filterID, gpu::Context3D& context) {
+    context.configureBackBuffer(baseView->width(), baseView->height(), 0, false);
+    _gpuImg->uploadBitmap(*baseView);
+    _gpuImg->addProcessor(gpuProcessors->getImgProc(filterID));
+    context.clear(0, 0, 0, 1);
+    auto result = std::make_shared<raster::BitmapData>(_testImage->width(), _testImage->height(),
+                                                       true, 0xFF000000);
+    _gpuImg->renderToBitmapData(*result);
+    if (filterID == FxProcessors::NEGATIVE_EFFECT) {
+        // This effect is shown, and exported, as the negative of its chain.
+        raster::BitmapDataPtr negative = ImgManip::invert(*result);
+        result->dispose();
+        result = negative;
+    }
+    return result;
 }
 
 void QuorvelFaceScene::renderView(const raster::BitmapData& BD) {

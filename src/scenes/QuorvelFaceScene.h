@@ -20,6 +20,9 @@ class FilterView;
 class FxPipeline;
 class FxProcessors;
 class WarpView;
+namespace gpu {
+class Context3D;
+}
 namespace tween {
 class Animatable;
 class DelayedCall;
@@ -119,6 +122,7 @@ class QuorvelFaceScene final : public Scene {
     void onSurprise();
     void onSliderChange();
     void onPresetButton();
+    void dropEffect();
     void showShareButton();
     void onShare();
     void openStrip(display::DisplayObject& strip, std::shared_ptr<tween::Tween>& tween);
@@ -127,6 +131,7 @@ class QuorvelFaceScene final : public Scene {
 
     void onEffectButton();
     void applyFilter(int filterID);
+    raster::BitmapDataPtr runChain(int filterID, gpu::Context3D& context);
     void renderView(const raster::BitmapData& BD);
     raster::BitmapDataPtr capturePicture();
     void restoreBackBuffer();
@@ -137,6 +142,8 @@ class QuorvelFaceScene final : public Scene {
     void releaseEffectResult();
     void releasePictureArea();
     void releaseMytexture();
+    void releaseMenu();
+    void releaseGpu();
     void releaseResources();
     void stopAnimations();
     void listenToRuntime(bool listen);

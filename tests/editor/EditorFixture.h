@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <QImage>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -14,6 +16,7 @@
 #include "App.h"
 #include "BezierSurface/BezierSurface.h"
 #include "Constants.h"
+#include "EditorPhoto.h"
 #include "display/AssetManager.h"
 #include "display/Display.h"
 #include "display/DisplayEvents.h"
@@ -32,28 +35,6 @@
 
 namespace editor_test {
 
-// The unscaled sizes of the stand-in skins, so that places can be worked out.
-struct Skin {
-    const char* name;
-    int w, h;
-};
-inline const Skin SKINS[] = {
-    {"quorvel_main", 64, 64},
-    {"btnback", 45, 45},
-    {"bgchoosedetect", 300, 100},
-    {"btntryharder", 80, 40},
-    {"btnuquorvel", 90, 50},
-    {"btnanotherphoto", 70, 30},
-    {"btnquorvel", 50, 50},
-    {"btnsurprise", 60, 44},
-    {"btnfilter", 40, 48},
-    {"btnshare", 55, 45},
-    {"background-inset-skin", 10, 10},
-    {"background-down-skin", 10, 10},
-    {"button-up-skin", 20, 20},
-    {"button-selected-up-skin", 20, 20},
-};
-
 inline int skinWidth(const std::string& name) {
     for (const Skin& s : SKINS)
         if (name == s.name) return s.w;
@@ -63,34 +44,6 @@ inline int skinHeight(const std::string& name) {
     for (const Skin& s : SKINS)
         if (name == s.name) return s.h;
     return 0;
-}
-
-// A face of the working photo: its box and its crop, white beyond the photo.
-inline std::shared_ptr<FaceData> faceOf(const raster::BitmapData& photo, int x, int y, int w,
-                                        int h) {
-    auto crop = std::make_shared<raster::BitmapData>(w, h, false, 0xFFFFFFFF);
-    crop->copyPixels(photo, {double(x), double(y), double(w), double(h)}, {0, 0});
-    const raster::Rect box{double(x), double(y), double(w), double(h)};
-    const FaceData::Rects rects{box,
-                                {x + w * 0.55, y + h * 0.3, w * 0.2, h * 0.15},
-                                {x + w * 0.25, y + h * 0.3, w * 0.2, h * 0.15},
-                                {x + w * 0.3, y + h * 0.65, w * 0.4, h * 0.2}};
-    return std::make_shared<FaceData>(rects, std::move(crop));
-}
-
-// A 960 by 720 photo: the astronaut fixture stretched over it.
-inline raster::BitmapDataPtr photo960x720() {
-    QImage source(QString::fromStdString(testing_support::fixture("astronaut.png").string()));
-    QImage scaled = source.convertToFormat(QImage::Format_RGB32)
-                        .scaled(960, 720, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return std::make_shared<raster::BitmapData>(scaled, false);
-}
-
-// Four faces of the 960 by 720 photo, the last reaching past its right and
-// bottom edges.
-inline std::vector<std::shared_ptr<FaceData>> fourFaces(const raster::BitmapData& photo) {
-    return {faceOf(photo, 90, 60, 240, 240), faceOf(photo, 560, 40, 260, 260),
-            faceOf(photo, 150, 400, 210, 210), faceOf(photo, 700, 470, 300, 300)};
 }
 
 // Textures the GL context holds now: names that are textures, counted.
@@ -111,6 +64,13 @@ inline long residentKiB() {
     const int read = std::fscanf(f, "%ld %ld", &pages, &resident);
     std::fclose(f);
     return read == 2 ? resident * 4 : -1;
+}
+
+// What the process has allocated and not freed, in KiB: the main heap's
+// blocks in use and the large blocks mapped on their own.
+inline long heapInUseKiB() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
 }
 
 // Mean difference of the colour channels over two bitmaps of one size.
@@ -142,19 +102,7 @@ class EditorTest : public ::testing::Test {
         root_ = std::make_shared<display::Sprite>();
         display_->setRoot(root_);
 
-        auto assets = std::make_shared<display::AssetManager>(1);
-        std::uint32_t colour = 0xFF203040;
-        auto add = [&](const std::string& name, int w, int h) {
-            assets->addTexture(
-                name, display::Texture::fromBitmapData(raster::BitmapData(w, h, true, colour)));
-            colour += 0x00070503;
-        };
-        for (const Skin& s : SKINS) add(s.name, s.w, s.h);
-        for (int i = 1; i <= 13; ++i) add("Qvl_iph_" + std::to_string(i), 20, 20);
-        for (const char* name : {"filter_01", "filter_05", "filter_08", "filter_09", "filter_17",
-                                 "filter_19", "filter_21"})
-            add(name, 30, 30);
-        App::setAssets(assets);
+        App::setAssets(standInAssets());
 
         App::_statImage = photo960x720();
         App::staticfaces = fourFaces(*App::_statImage);
@@ -163,6 +111,8 @@ class EditorTest : public ::testing::Test {
 
     void TearDown() override {
         closeScene();
+        // The last scene's background holds a texture of this test's assets.
+        Scene::bgDef.reset();
         root_.reset();
         display_.reset();
         App::setAssets(nullptr);
@@ -252,7 +202,7 @@ class EditorTest : public ::testing::Test {
         pipeline.removeAllProcessors();
         chains.dispose();
         context_->configureBackBuffer(oldW, oldH, 0, false);
-        if (id == 6) return ImgManip::invert(*out);
+        if (id == FxProcessors::NEGATIVE_EFFECT) return ImgManip::invert(*out);
         return out;
     }
 

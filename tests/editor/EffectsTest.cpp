@@ -169,3 +169,18 @@ TEST_F(EffectsTest, TheCaptureHasThePictureSizeWhenAFaceReachesPastIt) {
     EXPECT_TRUE(scene.effectShown());
     EXPECT_DOUBLE_EQ(scene.view()->width(), 320);
 }
+
+// Dropping the effect with the preset-strip button clears the effect
+// strip's choice, so the same effect can be chosen again.
+TEST_F(EffectsTest, TheDroppedEffectCanBeChosenAgain) {
+    QuorvelFaceScene& scene = withEffectStrip();
+    chooseEffect(4);
+    tapCentre(*scene.presetButton());
+    EXPECT_EQ(scene.effectStrip()->list()->selectedIndex(), -1);
+    EXPECT_EQ(scene.filter(), -1);
+    tapCentre(*scene.effectButton());
+    chooseEffect(4);
+    EXPECT_EQ(scene.filter(), 4);
+    EXPECT_TRUE(scene.effectShown());
+    expectShows(*caricature_, 4);
+}

@@ -289,3 +289,17 @@ TEST_F(EditorTest, DeactivateStopsTheDisplayAndActivateStartsIt) {
     EXPECT_TRUE(display_->isStarted());
     display_->stop();
 }
+
+// A scene that cannot be built (a texture missing, no working photo) fails
+// with the cause and leaves nothing listening behind.
+TEST_F(EditorTest, AFailedConstructionLeavesNoListenerBehind) {
+    ASSERT_FALSE(runtime::NativeApplication::instance().hasEventListener(
+        runtime::NativeApplication::DEACTIVATE));
+    App::setAssets(editor_test::standInAssets("bgchoosedetect"));
+    EXPECT_THROW(QuorvelFaceScene(), std::runtime_error);
+    App::_statImage.reset();
+    EXPECT_THROW(QuorvelFaceScene(true), std::logic_error);
+    auto& app = runtime::NativeApplication::instance();
+    EXPECT_FALSE(app.hasEventListener(runtime::NativeApplication::DEACTIVATE));
+    EXPECT_FALSE(app.hasEventListener(runtime::NativeApplication::ACTIVATE));
+}
