@@ -184,12 +184,15 @@ void GalleryScene::layout() {
     }
 
     if (message) {
-        // Measured in a box as large as the area, then cut to the text.
+        // Measured in a box as large as the stage, then cut to the text, with
+        // a little room: at another pixel density the same text may set a
+        // shade wider and would otherwise wrap.
         message->setWidth(W);
         message->setHeight(H);
         const raster::Rect text = message->textBounds();
-        message->setWidth(std::ceil(text.width));
-        message->setHeight(std::ceil(text.height));
+        const double slack = text.isEmpty() ? 0 : 2;
+        message->setWidth(std::ceil(text.width) + slack);
+        message->setHeight(std::ceil(text.height) + slack);
         message->setPosition((W - message->width()) / 2,
                              (H - STRIP_HEIGHT - message->height()) / 2);
     }

@@ -166,7 +166,10 @@ TEST_P(PreviewFailure, ShowsTheErrorUntilAnotherPictureLoads) {
     ASSERT_TRUE(messageIs(GalleryScene::ERROR_TEXT));
     EXPECT_FALSE(scene.mSelectButton->enabled());
     EXPECT_FALSE(scene.selectedImage);
-    // Centred over the whole area above the strip.
+    // Set in one line of the listed fonts' first present one, centred over
+    // the whole area above the strip.
+    EXPECT_GT(scene.message->width(), 60);
+    EXPECT_LT(scene.message->height(), 40);
     EXPECT_NEAR(scene.message->x() + scene.message->width() / 2, 160, 1);
     EXPECT_NEAR(scene.message->y() + scene.message->height() / 2, 180, 1);
 
