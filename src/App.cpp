@@ -362,6 +362,8 @@ void App::dispose() {
     dropCamera();
     dropRoll();
     dropDetector();
+    // Pop-ups live on the stage, not under the root: take them along.
+    removePopUps();
     if (grow_) {
         if (tween::Juggler* j = juggler()) j->remove(grow_.get());
         grow_.reset();
@@ -517,8 +519,7 @@ void App::NoFacesDetected() {
 }
 
 void App::endFaceNotFound() {
-    if (faceNotFound_) ui::PopUpManager::removePopUp(faceNotFound_.get(), true);
-    faceNotFound_.reset();
+    removePopUps();
     enableMainButtons();
     removeBgShare();
 }
@@ -666,12 +667,18 @@ void App::onFBUButtonTriggered() {
 }
 
 void App::endNoNetwork() {
+    removePopUps();
+    enableMainButtons();
+}
+
+void App::removePopUps() {
+    if (faceNotFound_) ui::PopUpManager::removePopUp(faceNotFound_.get(), true);
+    faceNotFound_.reset();
     if (p) {
         ui::PopUpManager::removePopUp(p.get());
         p->dispose();
         p.reset();
     }
-    enableMainButtons();
 }
 
 void App::FetchUserPhotos() {

@@ -198,6 +198,8 @@ class App : public display::Sprite {
     void onPhotoSelected(int currentItem);
     void dropDownload();
     void endNoNetwork();
+    // Takes away the face-not-found picture and the no-network bubble.
+    void removePopUps();
     // A native alert with only a title, where dialogs are supported.
     void alert(const std::string& title);
     // A one-shot wait of the roads; only one runs at a time.
