@@ -338,3 +338,22 @@ TEST(RoadsToTheEditor, AFailedExportTellsTheUserAndGoesBackToTheEditorWithTheCho
     EXPECT_EQ(r.editor()->warps(), (std::vector<int>{3}));
     EXPECT_EQ(r.editor()->filter(), 1);
 }
+
+TEST(Roads, ALargeCameraPhotoArrivesUprightAndFitted) {
+    RoadsHarness r;
+    // A 12-megapixel capture held sideways (EXIF 6): decoded reduced, turned
+    // a quarter clockwise, fitted into 960 by 960.
+    const std::string capture =
+        r.file("capture.jpg", testing_support::withApp1(testing_support::quadrantJpeg(4000, 3000),
+                                                        testing_support::exifBlock(6)));
+    r.h.tapCentre(*r.app().cameraButton());
+    r.devices.camera->take(capture);
+    r.h.clock->flush();
+    ASSERT_NE(App::_statImage, nullptr);
+    EXPECT_EQ(App::_statImage->width(), 720);
+    EXPECT_EQ(App::_statImage->height(), 960);
+    // The capture's top-left quadrant is now top right.
+    EXPECT_EQ(App::_statImage->getPixel32(700, 20) & 0xFFE0E0E0u,
+              testing_support::TOP_LEFT & 0xFFE0E0E0u);
+    r.run(10000, "menu");
+}
