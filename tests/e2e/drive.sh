@@ -10,6 +10,9 @@ shot() { xwd -root -silent | convert xwd:- -crop 640x960+0+0 +repage "$work/$1.p
 pixel() { convert "$work/$1.png" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:; }
 # The menu's photo buttons are bright blue on a dark sky.
 button() { local r g b; IFS=, read -r r g b <<< "$(pixel "$@")"; [ "$b" -gt 200 ] && [ "$g" -gt 150 ]; }
+# The app's orange buttons (go on, share).
+orange() { local r g b; IFS=, read -r r g b <<< "$(pixel "$@")"; [ "$r" -gt 200 ] && [ "$g" -gt 100 ] && [ "$g" -lt 190 ] && [ "$b" -lt 90 ]; }
+light() { local r g b; IFS=, read -r r g b <<< "$(pixel "$@")"; [ "$r" -gt 150 ] && [ "$g" -gt 150 ] && [ "$b" -gt 150 ]; }
 white() { local r g b; IFS=, read -r r g b <<< "$(pixel "$@")"; [ "$r" -gt 240 ] && [ "$g" -gt 240 ] && [ "$b" -gt 240 ]; }
 # How far two screens are apart, 0 (the same) to 1.
 distance() { compare -metric RMSE "$work/$1.png" "$work/$2.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/'; }
@@ -34,6 +37,18 @@ wait_menu() {
     sleep 0.5
     shot "$1"
     if button "$1" 320 700; then sleep 3; shot "$1"; return 0; fi
+  done
+  return 1
+}
+
+# Takes screens as $work/$2.png until `$1 $2 X Y` holds at the pixel (X, Y),
+# for $5 seconds at the most.
+wait_for() {
+  local test=$1 name=$2 x=$3 y=$4 seconds=$5
+  for _ in $(seq $((seconds * 4))); do
+    shot "$name"
+    "$test" "$name" "$x" "$y" && return 0
+    sleep 0.25
   done
   return 1
 }

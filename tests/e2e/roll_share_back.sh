@@ -49,30 +49,39 @@ click 320 720
 choose astronaut.png
 
 # The editor's detection preview: the photo and the panel whose buttons grow
-# in half a second after it opens.
-sleep 5
-shot preview
-far menu preview || fail "the editor did not open"
-# Go on, 100 by 60 at (110, 414) in the panel along the bottom.
+# in half a second after it opens; go on, 100 by 60 at (110, 414) in the
+# panel along the bottom, is orange.
+wait_for orange preview 320 888 30 || fail "the editor did not open"
+sleep 2.5
 click 320 888
-sleep 3.5
-shot editing
+# The editing menu's buttons grow in; the effect button, 50 by 44 at
+# (195, 431), is light blue.
+wait_for button editing 440 906 15 || fail "the editing menu did not come"
+sleep 2.5
 # Preset 3, the third 60-point icon of the open preset strip (y 370 to 430).
 click 300 800
-sleep 2.5
-# The effect button, 50 by 44 at (195, 431); then effect 1 (black and white)
-# in the effect strip, which opens where the preset strip was.
+# The share button, 64 by 32 at (246, 5), grows in after the first preset.
+wait_for orange shared 556 42 15 || fail "the share button did not come"
+sleep 2
+# The effect button, then effect 1 (black and white) in the effect strip,
+# which opens where the preset strip was.
 click 440 906
 sleep 1.5
 click 180 800
 sleep 2
 shot chosen
-# Share, 64 by 32 at (246, 5): 1 s of "Exporting", then the share scene
-# (with, off line, a notice that stays 3 s).
+# Share: 1 s of "Exporting", then the share scene (with, off line, a notice
+# that stays 3 s).
 click 556 42
-sleep 5.5
-shot share
-far chosen share || fail "the save-and-share scene did not open"
+# The scenes' Back (light grey at (70, 42) on the screen) shows again once
+# the cover of the export has gone.
+for _ in $(seq 80); do
+  sleep 0.25
+  shot share
+  ! orange share 556 42 && far chosen share && light share 70 42 && break
+done
+far chosen share && light share 70 42 || fail "the save-and-share scene did not open"
+sleep 4
 # Save to the albums, 200 by 60 at (60, 60).
 click 320 180
 saved=""
