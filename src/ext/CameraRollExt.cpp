@@ -67,8 +67,16 @@ void CameraRollExt::initRollA() {
         _loadedPhoto = _cameraRolla->getPhoto();
         dispatchEvent(IMAGE_LOADED);
     });
-    _cameraRolla->addEventListener(CameraRollA::EVENT_ROLLCANCELLED, this,
-                                   [this](runtime::Event&) { dispatchEvent(ROLL_CANCELLED); });
+    // A chosen picture that cannot be read is no cancel of the user's: it is
+    // told apart, so that the user learns why nothing follows.
+    _cameraRolla->addEventListener(CameraRollA::EVENT_ROLLCANCELLED, this, [this](runtime::Event&) {
+        const std::string cause = _cameraRolla->failure();
+        if (cause.empty()) {
+            dispatchEvent(ROLL_CANCELLED);
+        } else {
+            dispatchEvent(ROLL_ERROR, cause);
+        }
+    });
     _cameraRolla->getImg(CameraRollA::TYPE_ROLL);
 }
 

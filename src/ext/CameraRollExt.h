@@ -18,7 +18,8 @@ class CameraRollExt : public runtime::EventDispatcher {
     static constexpr const char* IMAGE_LOADED = "cameraroll:imageloaded";
     static constexpr const char* ROLL_CANCELLED = "cameraroll:cancelled";
     // The pick ended with neither a photo nor a cancel: it could not start,
-    // the extension failed, or it delivered no picture.
+    // the chosen picture could not be read, the extension failed, or it
+    // delivered no picture.
     static constexpr const char* ROLL_ERROR = "cameraroll:error";
 
     CameraRollExt() = default;

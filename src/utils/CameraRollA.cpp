@@ -22,6 +22,7 @@ const std::string& CameraRollA::orientation() const {
 }
 
 void CameraRollA::getImg(const std::string& type, std::optional<raster::Rect>) {
+    failure_.clear();
     if (type == TYPE_ROLL) {
         dropRoll();
         _roll = CameraRoll::create();
@@ -72,6 +73,7 @@ void CameraRollA::readPhoto(const device::MediaFile& file, const char* cancelEve
         },
         [this, cancelEvent](const std::string& cause) {
             log("CameraRollA:", cause);
+            failure_ = cause;
             dispatchEvent(cancelEvent);
         });
 }

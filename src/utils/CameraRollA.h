@@ -49,6 +49,10 @@ class CameraRollA : public runtime::EventDispatcher {
     raster::BitmapDataPtr getPhoto() const { return _loadedPhoto; }
 
     const std::string& orientation() const;
+    // Why the last pick ended in "RollCancelled" or "CamCancelled" although
+    // a picture was chosen (it could not be read or decoded); empty when the
+    // user left or the browse failed.
+    const std::string& failure() const { return failure_; }
 
   private:
     // Opens a camera roll or camera screen that `start` sets going.
@@ -64,6 +68,7 @@ class CameraRollA : public runtime::EventDispatcher {
     std::unique_ptr<device::Albums> _albums;
     int savesPending_ = 0;
     int fitW_ = 0, fitH_ = 0;
+    std::string failure_;
     std::unique_ptr<UprightPhotoReader> myLoader;
     raster::BitmapDataPtr _loadedPhoto;
 };

@@ -194,6 +194,18 @@ INSTANTIATE_TEST_SUITE_P(Profiles, RollOnEveryProfile,
                                            ProfileCase{"iphone4", false, true}),
                          [](const auto& info) { return std::string(info.param.profile); });
 
+TEST_P(RollOnEveryProfile, APictureThatCannotBeReadEndsWithAnAlertAndTheMenu) {
+    RoadsHarness r(GetParam().profile);
+    const std::string broken = r.file("broken.jpg", "not a picture at all");
+    r.h.tapCentre(*r.app().galleryButton());
+    r.devices.roll->choose(broken);
+    r.h.clock->flush();
+    EXPECT_TRUE(r.menuUsable());
+    ASSERT_EQ(r.dialogs().alerts.size(), 1u);
+    EXPECT_EQ(r.dialogs().alerts[0].title, App::ALERT_ROLL);
+    EXPECT_EQ(r.app().detector(), nullptr);
+}
+
 TEST(Roads, ARollThatCannotBeBrowsedOnIosEndsWithAnAlert) {
     RoadsHarness r("iphone4");
     r.devices.rollSupported = false;
