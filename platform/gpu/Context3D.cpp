@@ -283,8 +283,11 @@ void Context3D::drawToBitmapData(raster::BitmapData& bitmap) {
     gl->glReadPixels(0, backHeight_ - h, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.bits());
     bindTargetFramebuffer();
     core_->checkError("Context3D::drawToBitmapData");
+    // Flipped and converted in the read buffer itself: a full-size read
+    // needs no second and third copy of the picture.
     const QImage upright =
-        pixels.mirrored(false, true)
+        std::move(pixels)
+            .mirrored(false, true)
             .convertToFormat(bitmap.transparent() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     for (int y = 0; y < h; ++y) {
         std::memcpy(bitmap.scanLine(y), upright.constScanLine(y), std::size_t(w) * 4);

@@ -129,10 +129,15 @@ BitmapDataPtr ExportImage::getfullImage(const EditRecord& tmpObj, bool addlogo) 
         throw std::invalid_argument("ExportImage::getfullImage: " + std::to_string(faces.size()) +
                                     " faces but " + std::to_string(tmpObj.warps.size()) + " warps");
     }
-    for (const int id : tmpObj.warps) {
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+        const int id = tmpObj.warps[i];
         if (id < 0 || id >= WarpData::COUNT) {
             throw std::invalid_argument("ExportImage::getfullImage: no preset " +
                                         std::to_string(id));
+        }
+        if (!faces[i] || !faces[i]->bitmapData() || faces[i]->bitmapData()->disposed()) {
+            throw std::invalid_argument("ExportImage::getfullImage: face " + std::to_string(i) +
+                                        " has no crop");
         }
     }
     if (tmpObj.filterID >= FxProcessors::EFFECT_COUNT) {
@@ -141,8 +146,11 @@ BitmapDataPtr ExportImage::getfullImage(const EditRecord& tmpObj, bool addlogo) 
     }
 
     const int width = photo->width(), height = photo->height();
-    BitmapDataPtr composite =
-        applyToOriginal(photo->clone(), tmpObj.filterID, tmpObj.warps, tmpObj.sliderS);
+    // The copy shares the photo's pixels until either side would write to
+    // them, which neither does: the working photo stays as it is and costs
+    // no second full-size bitmap.
+    BitmapDataPtr composite = applyToOriginal(std::make_shared<BitmapData>(*photo), tmpObj.filterID,
+                                              tmpObj.warps, tmpObj.sliderS);
 
     // The composite is opaque, so copying its top-left W by H is drawing it
     // over the white result; what lies beyond the photo is cut off.
@@ -205,6 +213,9 @@ BitmapDataPtr ExportImage::runEffect(BitmapDataPtr composite, int currentFilter)
         context->setRenderToBackBuffer();
         run.pipeline().init(context, 0, false, w, h, w, h);
         run.pipeline().uploadBitmap(*composite);
+        // One upload is all the run makes: the staging bitmap goes with the
+        // composite.
+        run.pipeline().disposeTextureBitmap();
         composite->dispose();
         composite.reset();
         requestGarbageCollection();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ExportFixture.h"
+#include "display/Quad.h"
 #include "gpu/image/FxPipeline.h"
 #include "graphics/ImgManip.h"
 #include "utils/ExportImage.h"
@@ -335,6 +336,17 @@ TEST_F(ExportTest, ThrowingEffectRunSetsTheBackBufferBack) {
     EXPECT_FALSE(context_->renderingToTexture());
     const BitmapDataPtr after = ExportImage::getfullImage(record(1, {}), false);
     EXPECT_LE(maxDifference(*after, *before), 1);
+
+    // The display draws its next frame over the whole back buffer as before.
+    auto quad = std::make_shared<display::Quad>(STAGE_W, STAGE_H, 0x00FF00);
+    display_->stage().addChild(quad);
+    display_->render();
+    BitmapData frame(STAGE_W, STAGE_H, false, 0xFF000000);
+    context_->drawToBitmapData(frame);
+    EXPECT_LE(testing_support::channelDistance(frame.getPixel32(2, 2), 0xFF00FF00), 3);
+    EXPECT_LE(
+        testing_support::channelDistance(frame.getPixel32(STAGE_W - 2, STAGE_H - 2), 0xFF00FF00),
+        3);
 }
 
 // An effect needs the display's GPU context; without a display only the
@@ -345,6 +357,13 @@ TEST_F(ExportTest, EffectWithoutADisplayIsRefused) {
     EXPECT_THROW(ExportImage::getfullImage(record(0, {})), std::logic_error);
     EXPECT_EQ(ExportImage::getfullImage(record(-1, {}), false)->getPixel32(5, 5),
               App::_statImage->getPixel32(5, 5));
+}
+
+TEST_F(ExportTest, FaceWithoutItsCropIsRefused) {
+    App::_statImage = patternPhoto(200, 100);
+    App::staticfaces = {flatFace(10, 10, 30, 30, 0xFFFF0000)};
+    App::staticfaces[0]->bitmapData()->dispose();
+    EXPECT_THROW(ExportImage::getfullImage(record(-1, {0})), std::invalid_argument);
 }
 
 TEST_F(ExportTest, NoWorkingPhotoIsRefused) {
