@@ -191,11 +191,19 @@ void QuorvelFaceScene::startEditing() {
     if (context) _gpuImg = std::make_unique<FxPipeline>();
     initUserMenu();
     enableBack();
-    if (_gpuImg) {
+    if (!_gpuImg) {
+        log("QuorvelFaceScene: no GPU context, effects are off");
+        return;
+    }
+    try {
         _gpuImg->init(context, 0, false, _testImage->width(), _testImage->height(),
                       _testImage->width(), _testImage->height());
-    } else {
-        log("QuorvelFaceScene: no GPU context, effects are off");
+    } catch (const std::exception& e) {
+        // Editing goes on without effects; none is ever chosen, so the
+        // record asks the export for none either.
+        log(std::string("QuorvelFaceScene: no effects, the pipeline failed: ") + e.what());
+        _gpuImg->dispose();
+        _gpuImg.reset();
     }
 }
 
@@ -710,9 +718,11 @@ void QuorvelFaceScene::applyFilter(int filterID) {
         log("QuorvelFaceScene: no effect " + std::to_string(filterID));
         return;
     }
-    currentFilter = filterID;
+    // An effect that cannot be shown is not chosen either: the record
+    // keeps what the picture area shows.
     gpu::Context3D* context = gpuContext();
     if (!_gpuImg || !gpuProcessors || !context || !baseView) return;
+    currentFilter = filterID;
 
     raster::BitmapDataPtr result;
     try {

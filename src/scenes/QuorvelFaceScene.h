@@ -58,7 +58,8 @@ class QuorvelFaceScene final : public Scene {
     // With backFromSh false the scene opens with the detection preview;
     // with true it opens in editing and re-applies `data`. Reads
     // App::_statImage, App::staticfaces and App::assets(). Throws
-    // std::logic_error when there is no working photo.
+    // std::logic_error when there is no working photo and
+    // std::runtime_error naming a texture the assets lack.
     explicit QuorvelFaceScene(bool backFromSh = false, std::shared_ptr<EditRecord> data = nullptr);
     ~QuorvelFaceScene() override;
 

@@ -184,3 +184,27 @@ TEST_F(EffectsTest, TheDroppedEffectCanBeChosenAgain) {
     EXPECT_TRUE(scene.effectShown());
     expectShows(*caricature_, 4);
 }
+
+// A pipeline that cannot be set up leaves editing without effects: no
+// effect is shown, none is chosen, and the record asks for none.
+TEST_F(EffectsTest, WithoutAWorkingPipelineNoEffectIsChosen) {
+    QuorvelFaceScene& scene = open();
+    advance(3.5);
+    const int maxTexture = FxPipeline::MAX_TEXTURE_SIZE;
+    FxPipeline::MAX_TEXTURE_SIZE = 0;  // no source texture can be made
+    tapCentre(*scene.goOnButton());
+    FxPipeline::MAX_TEXTURE_SIZE = maxTexture;
+    advance(3.0);
+    ASSERT_TRUE(scene.editing());
+    choosePreset(4);
+    tapCentre(*scene.effectButton());
+    chooseEffect(2);
+    EXPECT_EQ(scene.filter(), -1);
+    EXPECT_FALSE(scene.effectShown());
+    EXPECT_EQ(context_->backBufferWidth(), 640);
+    advance(2.1);
+    tapCentre(*scene.shareButton());
+    ASSERT_TRUE(App::_editData);
+    EXPECT_EQ(App::_editData->filterID, -1);
+    EXPECT_EQ(App::_editData->warps, (std::vector<int>{4, 4, 4, 4}));
+}
