@@ -314,3 +314,18 @@ TEST_F(EditorTest, AReturnWithABadRecordFallsBackToUnwarpedFaces) {
     QuorvelFaceScene& again = open(true, nullptr);
     EXPECT_EQ(again.warps(), (std::vector<int>{0, 0, 0, 0}));
 }
+
+// The record's strength is the export's alone: the rebuilt editor warps at
+// strength 1 with the slider at 0.
+TEST_F(EditorTest, AReturnWarpsTheRecordsPresetsAtStrengthOne) {
+    auto record =
+        std::make_shared<EditRecord>(EditRecord{"QuorvelScreenshot", -1, {2, 5, 0, 7}, 1.3});
+    QuorvelFaceScene& scene = open(true, record);
+    EXPECT_EQ(strengths(scene), (std::vector<double>{1, 1, 1}));
+    EXPECT_DOUBLE_EQ(scene.slider()->value(), 0);
+    EXPECT_EQ(scene.slider()->parent(), &scene);
+    EXPECT_FALSE(scene.effectShown());
+    // Picture, then the faces with presets, in face order.
+    ASSERT_EQ(scene.view()->numChildren(), 4);
+    EXPECT_DOUBLE_EQ(scene.view()->getChildAt(3)->x(), App::staticfaces[3]->x() * scene.scale());
+}

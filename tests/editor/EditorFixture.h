@@ -35,17 +35,6 @@
 
 namespace editor_test {
 
-inline int skinWidth(const std::string& name) {
-    for (const Skin& s : SKINS)
-        if (name == s.name) return s.w;
-    return 0;
-}
-inline int skinHeight(const std::string& name) {
-    for (const Skin& s : SKINS)
-        if (name == s.name) return s.h;
-    return 0;
-}
-
 // Textures the GL context holds now: names that are textures, counted.
 inline int liveTextures() {
     QOpenGLContext* c = QOpenGLContext::currentContext();

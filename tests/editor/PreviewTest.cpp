@@ -7,8 +7,6 @@
 
 using editor_test::EditorTest;
 using editor_test::EventLog;
-using editor_test::skinHeight;
-using editor_test::skinWidth;
 
 namespace {
 
