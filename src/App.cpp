@@ -11,16 +11,29 @@
 #include "device/LocalNotifications.h"
 #include "device/NetworkInfo.h"
 #include "device/RatePrompt.h"
+#include "device/SocialSharing.h"
 #include "display/Display.h"
 #include "display/DisplayEvents.h"
+#include "ext/CameraRollExt.h"
+#include "ext/PhoneCamera.h"
+#include "facedetect/FacedetectorWeb.h"
+#include "graphics/ImgManip.h"
 #include "log.h"
+#include "runtime/Clock.h"
 #include "runtime/NativeApplication.h"
+#include "runtime/PictureLoader.h"
+#include "scenes/GalleryScene.h"
 #include "scenes/InfoScreen.h"
+#include "scenes/QuorvelFaceScene.h"
+#include "scenes/SaveShareAir.h"
 #include "scenes/Scene.h"
 #include "tween/Timeline.h"
 #include "tween/Transitions.h"
 #include "tween/Tween.h"
+#include "ui/PopUpManager.h"
 #include "utils/AnimTimer.h"
+#include "utils/ExportImage.h"
+#include "utils/MsgPopup.h"
 #include "utils/ProgressBar.h"
 #include "utils/Utils.h"
 
@@ -81,6 +94,7 @@ App::App() {
 }
 
 App::~App() {
+    cancelWait();
     auto& app = runtime::NativeApplication::instance();
     app.removeEventListener(runtime::NativeApplication::ACTIVATE, this);
     app.removeEventListener(runtime::NativeApplication::DEACTIVATE, this);
@@ -130,7 +144,9 @@ void App::finishLoading() {
 
 void App::loadMainMenu() {
     AppSaveState::getInstance().init();
-    // No social-sharing facility exists on this platform yet: nothing to create.
+    // Facebook itself is initialised later, on the Facebook road.
+    social_ = device::SocialSharing::getInstance();
+    if (social_ && !social_->isSupported()) social_.reset();
 
     loading_ = std::make_shared<AnimTimer>("", Constants::appFont, 4, 16, true);
     if (display::Stage* s = stage()) s->setColor(0xFFFFFF);
@@ -224,9 +240,9 @@ void App::growButtons() {
 
 void App::attachButtons(bool attach) {
     const std::pair<std::shared_ptr<display::Button>, void (App::*)()> buttons[] = {
-        {btnCamera, &App::onPhotoButton},
-        {btnGallery, &App::onPhotoButton},
-        {btnGalleryFB, &App::onPhotoButton},
+        {btnCamera, &App::onPhoneCamTriggered},
+        {btnGallery, &App::onRollBtnTriggered},
+        {btnGalleryFB, &App::onFBUButtonTriggered},
         {btnInfo, &App::onInfoButton}};
     for (const auto& [button, handler] : buttons) {
         if (!button) continue;
@@ -249,13 +265,9 @@ void App::disableMainButtons() {
     attachButtons(false);
 }
 
-void App::onPhotoButton() {
-    // The photo roads are not built yet: the menu comes straight back.
-    disableMainButtons();
-    enableMainButtons();
-}
-
 void App::onInfoButton() {
+    // A photo still downloading from Facebook would start a second road.
+    dropDownload();
     disableMainButtons();
     mCurrentScene = std::make_shared<InfoScreen>();
     addChild(mCurrentScene);
@@ -327,6 +339,8 @@ void App::removeLoading() {
 }
 
 void App::addBgShare() {
+    // Never two covers: a new one replaces one still shown.
+    removeBgShare();
     bgShare = std::make_shared<display::Image>(texture("bgpreloader"));
     bgShare->setBlendMode(display::BlendMode::None);
     addChild(bgShare);
@@ -342,10 +356,435 @@ void App::removeBgShare() {
 }
 
 void App::dispose() {
+    cancelWait();
+    dropDownload();
+    removeFBEventListeners();
+    dropCamera();
+    dropRoll();
+    dropDetector();
+    // Pop-ups live on the stage, not under the root: take them along.
+    removePopUps();
     if (grow_) {
         if (tween::Juggler* j = juggler()) j->remove(grow_.get());
         grow_.reset();
     }
     if (loading_) loading_->dispose();
     display::Sprite::dispose();
+}
+
+// ---- Photo roads -----------------------------------------------------------
+
+void App::onPhoneCamTriggered() {
+    // A photo still downloading from Facebook would start a second road.
+    dropDownload();
+    disableMainButtons();
+    _camera = std::make_unique<PhoneCamera>();
+    _camera->addEventListener(PhoneCamera::EVENT_TAKEN, this, [this](runtime::Event&) {
+        _camera->removeEventListeners();
+        attemptN = 1;
+        const raster::BitmapDataPtr photo = _camera->getPhoto();
+        if (photo) setWorkingPhoto(*photo);
+        dropCamera();
+        if (!photo) {
+            // Taken without a picture: told like a photo that cannot be read.
+            alert(ALERT_CAMERA);
+            enableMainButtons();
+            return;
+        }
+        picSource = "webcam";
+        RunDetection("webcam");
+    });
+    _camera->addEventListener(PhoneCamera::EVENT_CANCEL, this, [this](runtime::Event&) {
+        dropCamera();
+        enableMainButtons();
+    });
+    // The photo was taken but could not be decoded: the user gets to know why
+    // nothing follows, and the menu comes back.
+    _camera->addEventListener(PhoneCamera::EVENT_ONERROR, this, [this](runtime::Event&) {
+        dropCamera();
+        alert(ALERT_CAMERA);
+        enableMainButtons();
+    });
+    // Only the fit of the photo is kept, so it may be decoded that small.
+    _camera->setFitBox(maxW, maxH);
+    _camera->getImage();
+}
+
+void App::dropCamera() {
+    if (!_camera) return;
+    _camera->removeEventListeners();
+    _camera->dispose();
+    _camera.reset();
+}
+
+void App::onRollBtnTriggered() {
+    // A photo still downloading from Facebook would start a second road.
+    dropDownload();
+    disableMainButtons();
+    attemptN = 1;
+    _roll = std::make_unique<CameraRollExt>();
+    _roll->addEventListener(CameraRollExt::IMAGE_LOADED, this, [this](runtime::Event&) {
+        const raster::BitmapDataPtr photo = _roll->getPhoto();
+        dropRoll();
+        if (!photo) {
+            alert(ALERT_ROLL);
+            enableMainButtons();
+            return;
+        }
+        setWorkingPhoto(*photo);
+        // The roll's picture was handed over; only the fitted copy is kept.
+        photo->dispose();
+        RunDetection();
+    });
+    _roll->addEventListener(CameraRollExt::ROLL_CANCELLED, this, [this](runtime::Event&) {
+        dropRoll();
+        enableMainButtons();
+    });
+    _roll->addEventListener(CameraRollExt::ROLL_ERROR, this, [this](runtime::Event&) {
+        dropRoll();
+        alert(ALERT_ROLL);
+        enableMainButtons();
+    });
+    _roll->setFitBox(maxW, maxH);
+    _roll->init();
+}
+
+void App::dropRoll() {
+    if (!_roll) return;
+    _roll->removeEventListeners();
+    _roll.reset();
+}
+
+void App::setWorkingPhoto(const raster::BitmapData& photo) {
+    raster::BitmapDataPtr fitted = ImgManip::fit(photo, maxW, maxH);
+    if (_statImage && _statImage != fitted) _statImage->dispose();
+    _statImage = std::move(fitted);
+}
+
+void App::RunDetection(std::string src) {
+    requestGarbageCollection(false);
+    addBgShare();
+    dropDetector();
+    _fD = std::make_unique<FacedetectorWeb>();
+    if (attemptN >= 2) {
+        addLoading(TEXT_ADVANCED);
+        src = "webcam";
+    } else {
+        addLoading(TEXT_DETECTING);
+    }
+    _fD->detect(_statImage, 2, src);
+    // The search never reports inside detect, so listening after it is safe.
+    _fD->addEventListener(FacedetectorWeb::FACE_DETECTED, this,
+                          [this](runtime::Event&) { AllFacesDetected(); });
+    _fD->addEventListener(FacedetectorWeb::FACE_NOT_DETECTED, this,
+                          [this](runtime::Event&) { NoFacesDetected(); });
+}
+
+void App::dropDetector() {
+    if (!_fD) return;
+    _fD->removeEventListeners();
+    _fD->dispose();
+    _fD.reset();
+}
+
+void App::AllFacesDetected() {
+    staticfaces = _fD->getAllFaces();
+    removeLoading();
+    removeBgShare();
+    dropDetector();
+    openEditor(false);
+    requestGarbageCollection(false);
+}
+
+void App::NoFacesDetected() {
+    dropDetector();
+    requestGarbageCollection(false);
+    if (attemptN == 1) {
+        attemptN = 2;
+        removeBgShare();
+        removeLoading();
+        picSource = "webcam";
+        RunDetection("webcam");
+    } else {
+        attemptN = 1;
+        faceNotFound_ = std::make_shared<display::Image>(texture("facenotfound"));
+        faceNotFound_->setPosition(Constants::CenterX - faceNotFound_->width() / 2,
+                                   Constants::CenterY - faceNotFound_->height() / 2);
+        ui::PopUpManager::addPopUp(faceNotFound_, false, false);
+        wait(FACE_NOT_FOUND_MS, &App::endFaceNotFound);
+        // The cover stays under the picture until it goes.
+        removeLoading();
+    }
+    requestGarbageCollection(false);
+}
+
+void App::endFaceNotFound() {
+    removePopUps();
+    enableMainButtons();
+    removeBgShare();
+}
+
+void App::closeCurrentScene() {
+    if (!mCurrentScene) return;
+    mCurrentScene->removeEventListeners();
+    removeChild(mCurrentScene.get(), true);
+    mCurrentScene.reset();
+}
+
+void App::onTryharder() {
+    closeCurrentScene();
+    requestGarbageCollection(false);
+    // attemptN stays, so the text tells the first from the second attempt.
+    RunDetection("webcam");
+}
+
+void App::alert(const std::string& title) {
+    if (dialogs_ && dialogs_->isSupported()) dialogs_->showAlert(title, "", {});
+}
+
+void App::wait(double ms, void (App::*then)()) {
+    cancelWait();
+    const std::weak_ptr<App> self = std::static_pointer_cast<App>(shared_from_this());
+    wait_ = runtime::setTimeout(
+        [self, then] {
+            if (auto app = self.lock()) {
+                app->wait_ = 0;
+                (app.get()->*then)();
+            }
+        },
+        ms);
+}
+
+void App::cancelWait() {
+    if (wait_) runtime::clearTimeout(wait_);
+    wait_ = 0;
+}
+
+void App::openEditor(bool backFromShare) {
+    std::shared_ptr<QuorvelFaceScene> editor;
+    try {
+        editor = backFromShare ? std::make_shared<QuorvelFaceScene>(true, _editData)
+                               : std::make_shared<QuorvelFaceScene>();
+    } catch (const std::exception& e) {
+        // Only a road without a working photo gets here; the menu comes back.
+        log("App: the editor cannot open:", e.what());
+        removeLoading();
+        removeBgShare();
+        enableMainButtons();
+        return;
+    }
+    mCurrentScene = editor;
+    editor->addEventListener(QuorvelFaceScene::SCREENSHOT, this,
+                             [this](runtime::Event&) { onScreenshot(); });
+    if (!backFromShare) {
+        editor->addEventListener(QuorvelFaceScene::TRYHARDER, this,
+                                 [this](runtime::Event&) { onTryharder(); });
+    }
+    if (backFromShare) {
+        removeLoading();
+        removeBgShare();
+    }
+    addChild(editor);
+}
+
+void App::onScreenshot() {
+    closeCurrentScene();
+    requestGarbageCollection(true);
+    addBgShare();
+    addLoading(TEXT_EXPORTING, 0.3);
+    wait(EXPORT_WAIT_MS, &App::exportAndShare);
+}
+
+void App::exportAndShare() {
+    if (!_editData) {
+        log("App: share without an edit record");
+        removeLoading();
+        removeBgShare();
+        alert(ALERT_EXPORT);
+        enableMainButtons();
+        return;
+    }
+    try {
+        exportBD = ExportImage::getfullImage(*_editData, true);
+    } catch (const std::exception& e) {
+        // A GPU that fails the effect run: nothing is lost, the user is told
+        // and goes back to the editor with every choice as it was.
+        log("App: the export failed:", e.what());
+        if (exportBD) exportBD->dispose();
+        exportBD.reset();
+        removeLoading();
+        removeBgShare();
+        alert(ALERT_EXPORT);
+        openEditor(true);
+        return;
+    }
+    removeLoading();
+    removeBgShare();
+    auto share = std::make_shared<SaveShareAir>();
+    mCurrentScene = share;
+    share->addEventListener(SaveShareAir::SAVE_SHARE_COMPLETE, this,
+                            [this](runtime::Event&) { onSaveShareComplete(); });
+    addChild(share);
+}
+
+void App::onSaveShareComplete() {
+    closeCurrentScene();
+    requestGarbageCollection(false);
+    addBgShare();
+    addLoading(Strings::en["app_returnfromshare"], 0.18);
+    wait(RETURN_WAIT_MS, &App::rebuildEditor);
+}
+
+void App::rebuildEditor() {
+    openEditor(true);
+}
+
+void App::onFBUButtonTriggered() {
+    // A photo still downloading from Facebook would start a second road.
+    dropDownload();
+    disableMainButtons();
+    attemptN = 1;
+    if (!(network_ && network_->isSupported() && network_->reachable())) {
+        p = std::make_shared<MsgPopup>(TEXT_NO_NETWORK);
+        ui::PopUpManager::addPopUp(p);
+        wait(NO_NETWORK_MS, &App::endNoNetwork);
+        return;
+    }
+    if (!(social_ && social_->isFacebookSupported())) {
+        // Online, but nothing here can reach Facebook: say so, menu back.
+        alert(ALERT_NO_FACEBOOK);
+        enableMainButtons();
+        return;
+    }
+    social_->initFacebook(Constants::FBAppID, "");
+    log("iniialized.");
+    listenForFacebook();
+    if (!social_->isFacebookLoggedIn()) {
+        social_->facebookLogin(Constants::perms);
+    } else {
+        FetchUserPhotos();
+    }
+}
+
+void App::endNoNetwork() {
+    removePopUps();
+    enableMainButtons();
+}
+
+void App::removePopUps() {
+    if (faceNotFound_) ui::PopUpManager::removePopUp(faceNotFound_.get(), true);
+    faceNotFound_.reset();
+    if (p) {
+        ui::PopUpManager::removePopUp(p.get());
+        p->dispose();
+        p.reset();
+    }
+}
+
+void App::FetchUserPhotos() {
+    // Every fetch starts from an empty list, so no photo shows twice.
+    _userPhotos.clear();
+    if (dialogs_ && dialogs_->isSupported()) {
+        dialogs_->showProgress(Strings::en["sharetofb_auth"], "");
+    }
+    social_->facebookGraphRequest("me/photos", "GET");
+}
+
+void App::listenForFacebook() {
+    for (const char* type : device::SocialSharing::FACEBOOK_EVENTS) {
+        social_->addEventListener(type, this, [this](runtime::Event& e) { onFacebookEvent(e); });
+    }
+}
+
+void App::removeFBEventListeners() {
+    if (!social_) return;
+    for (const char* type : device::SocialSharing::FACEBOOK_EVENTS) {
+        social_->removeEventListener(type, this);
+    }
+}
+
+void App::onFacebookEvent(runtime::Event& e) {
+    using S = device::SocialSharing;
+    const std::string& type = e.type;
+    if (type == S::FB_DIALOG_CANCELLED || type == S::FB_DIALOG_FAILED ||
+        type == S::FB_LOGIN_CANCELLED) {
+        endFacebook();
+    } else if (type == S::FB_LOGGED_IN) {
+        FetchUserPhotos();
+    } else if (type == S::FB_LOGIN_FAILED) {
+        alert(ALERT_LOGIN);
+        endFacebook();
+    } else if (type == S::FB_REQUEST_FAILED) {
+        alert(ALERT_CONNECT);
+        endFacebook();
+    } else if (type == S::FB_REQUEST_RESPONSE) {
+        onPhotoList(e);
+    }
+    // A finished dialog and a logout change nothing.
+}
+
+void App::endFacebook() {
+    if (dialogs_ && dialogs_->isSupported()) dialogs_->hideProgress();
+    removeFBEventListeners();
+    enableMainButtons();
+}
+
+void App::onPhotoList(const runtime::Event& e) {
+    enableMainButtons();
+    const auto response = e.dataAs<device::SocialSharing::GraphResponse>();
+    for (const device::GraphValue& entry : response.result["data"].list()) {
+        _userPhotos.emplace_back(entry["id"].toString(), entry["source"].toString(),
+                                 entry["picture"].toString(), entry["name"].toString());
+    }
+    userPhotosLoaded();
+}
+
+void App::userPhotosLoaded() {
+    auto picker = std::make_shared<GalleryScene>(_userPhotos, int(texture("btnback")->width()));
+    mCurrentScene = picker;
+    removeFBEventListeners();
+    if (dialogs_ && dialogs_->isSupported()) dialogs_->hideProgress();
+    addChild(picker);
+    picker->addEventListener(GalleryScene::PHOTO_SELECTED, this,
+                             [this](runtime::Event& e) { onPhotoSelected(e.dataAs<int>(-1)); });
+    requestGarbageCollection(false);
+}
+
+void App::onPhotoSelected(int currentItem) {
+    closeCurrentScene();
+    if (currentItem < 0 || currentItem >= int(_userPhotos.size())) {
+        enableMainButtons();
+        return;
+    }
+    dropDownload();
+    loader = std::make_unique<runtime::PictureLoader>();
+    loader->addEventListener(runtime::PictureLoader::COMPLETE, this, [this](runtime::Event&) {
+        const raster::BitmapDataPtr loaded = loader->bitmapData();
+        dropDownload();
+        requestGarbageCollection(false);
+        // The menu was usable during the download; the search covers it now.
+        disableMainButtons();
+        attemptN = 1;
+        setWorkingPhoto(*loaded);
+        loaded->dispose();
+        RunDetection();
+    });
+    // The menu stays usable while the photo downloads; a failed download
+    // says why nothing follows.
+    loader->addEventListener(runtime::PictureLoader::IO_ERROR, this, [this](runtime::Event& e) {
+        log("App: the photo did not download:", e.dataAs<std::string>());
+        dropDownload();
+        alert(ALERT_CONNECT);
+    });
+    // Only the fit is kept; the photo loads only from an address the
+    // address policy allows, never from a file.
+    loader->setFitBox(maxW, maxH);
+    loader->load(_userPhotos[std::size_t(currentItem)].src_big(), true);
+}
+
+void App::dropDownload() {
+    if (!loader) return;
+    loader->removeEventListeners();
+    loader->close();
+    loader.reset();
 }

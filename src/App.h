@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,17 +13,26 @@
 #include "display/Sprite.h"
 #include "raster/BitmapData.h"
 #include "runtime/LocalStore.h"
+#include "social/UserPhoto.h"
 
 class FaceData;
 class Scene;
 class AnimTimer;
 class ProgressBar;
+class PhoneCamera;
+class CameraRollExt;
+class FacedetectorWeb;
+class MsgPopup;
+namespace runtime {
+class PictureLoader;
+}
 namespace device {
 class CrossPromotion;
 class Dialogs;
 class LocalNotifications;
 class NetworkInfo;
 class RatePrompt;
+class SocialSharing;
 }  // namespace device
 namespace tween {
 class Timeline;
@@ -32,6 +42,13 @@ class Timeline;
 // buttons and the information scene, the one current scene and the way back
 // from it, the shared busy indicator and cover, the launch count in the main
 // store, the rate prompt, the reminder notification and cross-promotion.
+//
+// It also carries each photo along its road: from the camera, the camera roll
+// or the user's Facebook photos, fitted into 960 by 960, through the face
+// search (a second, advanced attempt when the first finds nothing, then the
+// face-not-found picture), into the editor, and around the export and the
+// save-and-share scene back into a rebuilt editor. Every road ends with the
+// menu usable again.
 //
 // What scenes and subsystems hand to each other lives in its statics: the
 // asset manager, the working photo, the faces of the last search, the last
@@ -82,6 +99,36 @@ class App : public display::Sprite {
     // Schedules the reminder for `thedate` (milliseconds since 1970).
     void setNotify(double thedate);
 
+    // The three photo roads of the menu's source buttons.
+    void onPhoneCamTriggered();
+    void onRollBtnTriggered();
+    void onFBUButtonTriggered();
+    // Asks Facebook for the user's photos, with a progress dialog.
+    void FetchUserPhotos();
+    // One face search of the working photo under the cover and busy text;
+    // "webcam" is the advanced search, which the second attempt always uses.
+    void RunDetection(std::string src = "photo");
+
+    // How long the face-not-found picture stays, and the waits around the
+    // export and the return from the save-and-share scene.
+    static constexpr double FACE_NOT_FOUND_MS = 3000;
+    static constexpr double EXPORT_WAIT_MS = 1000;
+    static constexpr double RETURN_WAIT_MS = 600;
+    static constexpr double NO_NETWORK_MS = 3000;
+    static inline const std::string TEXT_DETECTING = "Detecting face(s) \nPlease wait...";
+    static inline const std::string TEXT_ADVANCED =
+        "Running advanced search pattern\n\nPlease wait...";
+    static inline const std::string TEXT_EXPORTING = "Exporting high resolution image";
+    static inline const std::string TEXT_NO_NETWORK = "Please, enable\ninternet connection";
+    static inline const std::string ALERT_CAMERA = "Couldn't read the photo.\nTry again.";
+    static inline const std::string ALERT_ROLL = "Couldn't open the photo.\nTry another one.";
+    static inline const std::string ALERT_NO_FACEBOOK = "Facebook isn't available on this device.";
+    static inline const std::string ALERT_LOGIN = "Couldn't login to Facebook.\nTry again later.";
+    static inline const std::string ALERT_CONNECT =
+        "Couldn't connect to Facebook.\nTry again later.";
+    static inline const std::string ALERT_EXPORT =
+        "Couldn't make the picture.\nYour caricature is kept: try sharing again.";
+
     void dispose() override;
 
     // What tests look at.
@@ -97,6 +144,13 @@ class App : public display::Sprite {
     device::LocalNotifications* notificationManager() const { return notificationManager_.get(); }
     device::RatePrompt* ratePrompt() const { return ratePrompt_.get(); }
     device::CrossPromotion* promotion() const { return promo_.get(); }
+    int attempt() const { return attemptN; }
+    device::Dialogs* dialogs() const { return dialogs_.get(); }
+    FacedetectorWeb* detector() const { return _fD.get(); }
+    const std::shared_ptr<display::Image>& faceNotFound() const { return faceNotFound_; }
+    const std::shared_ptr<MsgPopup>& noNetworkPopup() const { return p; }
+    const std::vector<UserPhoto>& userPhotos() const { return _userPhotos; }
+    bool downloading() const { return loader != nullptr; }
 
   private:
     void finishLoading();
@@ -105,12 +159,52 @@ class App : public display::Sprite {
     void growButtons();
     void attachButtons(bool attach);
     void onInfoButton();
-    void onPhotoButton();
     void onSceneClosing(runtime::Event& event);
     void onActivate();
     void onDeactivate();
     void onNotificationAction();
     static double now();
+
+    // Photo roads.
+    void dropCamera();
+    void dropRoll();
+    // The fitted copy of `photo` becomes the working photo; the one it
+    // replaces is released, as nothing reads it once a new road has started.
+    void setWorkingPhoto(const raster::BitmapData& photo);
+    void AllFacesDetected();
+    void NoFacesDetected();
+    void dropDetector();
+    void endFaceNotFound();
+    // The editor on the current scene: after a search, or rebuilt from the
+    // last edit record.
+    void openEditor(bool backFromShare);
+    // Takes the current scene off the display and releases it.
+    void closeCurrentScene();
+    void onTryharder();
+    void onScreenshot();
+    void exportAndShare();
+    void onSaveShareComplete();
+    void rebuildEditor();
+    void listenForFacebook();
+    void removeFBEventListeners();
+    void onFacebookEvent(runtime::Event& e);
+    // The end of the app's own Facebook operation: the progress dialog goes,
+    // the listeners go and the menu comes back.
+    void endFacebook();
+    void onPhotoList(const runtime::Event& e);
+    // The picker over the photos of the list.
+    void userPhotosLoaded();
+    // Closes the picker and downloads the chosen photo in full.
+    void onPhotoSelected(int currentItem);
+    void dropDownload();
+    void endNoNetwork();
+    // Takes away the face-not-found picture and the no-network bubble.
+    void removePopUps();
+    // A native alert with only a title, where dialogs are supported.
+    void alert(const std::string& title);
+    // A one-shot wait of the roads; only one runs at a time.
+    void wait(double ms, void (App::*then)());
+    void cancelWait();
 
     static inline std::shared_ptr<display::AssetManager> assets_;
 
@@ -135,4 +229,16 @@ class App : public display::Sprite {
     std::unique_ptr<device::RatePrompt> ratePrompt_;
     std::unique_ptr<device::CrossPromotion> promo_;
     std::unique_ptr<device::LocalNotifications> notificationManager_;
+
+    int attemptN = 1;
+    std::string picSource = "photo";
+    std::unique_ptr<PhoneCamera> _camera;
+    std::unique_ptr<CameraRollExt> _roll;
+    std::unique_ptr<FacedetectorWeb> _fD;
+    std::shared_ptr<display::Image> faceNotFound_;
+    std::shared_ptr<MsgPopup> p;
+    std::shared_ptr<device::SocialSharing> social_;
+    std::vector<UserPhoto> _userPhotos;
+    std::unique_ptr<runtime::PictureLoader> loader;
+    std::uint64_t wait_ = 0;
 };

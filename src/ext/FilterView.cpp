@@ -9,3 +9,10 @@ void FilterView::onSelectionChange(int index) {
     _curSelected = index;
     dispatchEvent(NEW_FILTER, index);
 }
+
+void FilterView::clearSelection() {
+    // Forgotten first, so that the list's own change to no selection is
+    // not reported.
+    _curSelected = -1;
+    if (_list) _list->setSelectedIndex(-1);
+}

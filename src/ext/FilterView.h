@@ -13,6 +13,10 @@ class FilterView : public IconStrip {
 
     FilterView();
 
+    // Forgets the last choice: no entry shows selected, and the next choice
+    // of any entry, the last one included, is reported. Nothing is sent.
+    void clearSelection();
+
   protected:
     void onSelectionChange(int index) override;
 

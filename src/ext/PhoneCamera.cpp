@@ -1,15 +1,11 @@
 #include "ext/PhoneCamera.h"
 
-#include "App.h"
 #include "log.h"
 #include "runtime/Clock.h"
 
 using device::CameraScreen;
 
-PhoneCamera::PhoneCamera() : myLoader(std::make_unique<UprightPhotoReader>()) {
-    // The photo becomes the working photo, fitted into its box.
-    myLoader->setFitBox(App::maxW, App::maxH);
-}
+PhoneCamera::PhoneCamera() : myLoader(std::make_unique<UprightPhotoReader>()) {}
 
 PhoneCamera::~PhoneCamera() {
     dispose();

@@ -28,6 +28,11 @@ class PhoneCamera : public runtime::EventDispatcher {
     // object: a caller that keeps it copies it before dispose().
     raster::BitmapDataPtr getPhoto() const { return _loadedPhoto; }
     void dispose();
+    // Lets the capture be decoded smaller when only its fit into fitW by
+    // fitH is wanted; the photo is then at least the size of that fit.
+    void setFitBox(int fitW, int fitH) {
+        if (myLoader) myLoader->setFitBox(fitW, fitH);
+    }
 
     const std::string& orientation() const;
 

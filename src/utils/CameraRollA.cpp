@@ -1,6 +1,5 @@
 #include "utils/CameraRollA.h"
 
-#include "App.h"
 #include "graphics/ExifOrientation.h"
 #include "log.h"
 #include "runtime/Clock.h"
@@ -23,6 +22,7 @@ const std::string& CameraRollA::orientation() const {
 }
 
 void CameraRollA::getImg(const std::string& type, std::optional<raster::Rect>) {
+    failure_.clear();
     if (type == TYPE_ROLL) {
         dropRoll();
         _roll = CameraRoll::create();
@@ -42,8 +42,7 @@ void CameraRollA::pick(device::MediaSource& source, const char* fileEvent, const
                        std::function<void()> drop, std::function<void()> start) {
     // A file with no EXIF block counts as upright.
     myLoader = std::make_unique<UprightPhotoReader>(ExifOrientation::NORMAL);
-    // The photo becomes the working photo, fitted into its box.
-    myLoader->setFitBox(App::maxW, App::maxH);
+    myLoader->setFitBox(fitW_, fitH_);
     if (!source.isSupported()) {
         drop();
         later(cancelEvent, "CameraRollA: this source is not supported here");
@@ -74,6 +73,7 @@ void CameraRollA::readPhoto(const device::MediaFile& file, const char* cancelEve
         },
         [this, cancelEvent](const std::string& cause) {
             log("CameraRollA:", cause);
+            failure_ = cause;
             dispatchEvent(cancelEvent);
         });
 }

@@ -39,10 +39,20 @@ class CameraRollA : public runtime::EventDispatcher {
     // Adds the bitmap to the albums: "SavedToRoll" once it is stored in full,
     // "SaveToRollFailed" when it could not be.
     void saveImg(const raster::BitmapData& bdToSave);
+    // Lets the picks that follow decode a JPEG smaller when only its fit
+    // into fitW by fitH is wanted (UprightPhotoReader::setFitBox).
+    void setFitBox(int fitW, int fitH) {
+        fitW_ = fitW;
+        fitH_ = fitH;
+    }
     // The upright photo after "ImageLoaded"; the caller may keep it.
     raster::BitmapDataPtr getPhoto() const { return _loadedPhoto; }
 
     const std::string& orientation() const;
+    // Why the last pick ended in "RollCancelled" or "CamCancelled" although
+    // a picture was chosen (it could not be read or decoded); empty when the
+    // user left or the browse failed.
+    const std::string& failure() const { return failure_; }
 
   private:
     // Opens a camera roll or camera screen that `start` sets going.
@@ -57,6 +67,8 @@ class CameraRollA : public runtime::EventDispatcher {
     std::unique_ptr<device::CameraScreen> _camera;
     std::unique_ptr<device::Albums> _albums;
     int savesPending_ = 0;
+    int fitW_ = 0, fitH_ = 0;
+    std::string failure_;
     std::unique_ptr<UprightPhotoReader> myLoader;
     raster::BitmapDataPtr _loadedPhoto;
 };

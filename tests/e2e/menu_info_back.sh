@@ -12,38 +12,12 @@ export LIBGL_ALWAYS_SOFTWARE=1
 "$app" --data "$work/data" > "$work/app.log" 2>&1 &
 pid=$!
 
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/drive.sh"
+
 # The window is the default 640 by 960 phone screen.
-wid=""
-for _ in $(seq 100); do
-  wid=$(xdotool search --onlyvisible --name '^Quorvel$' 2>/dev/null | tail -1 || true)
-  [ -n "$wid" ] && break
-  sleep 0.1
-done
-[ -n "$wid" ] || { echo "no app window"; cat "$work/app.log"; exit 1; }
-
-# Without a window manager the window stands at the top-left corner of the
-# screen, so window and screen pixels are the same.
-click() { xdotool mousemove "$1" "$2" click 1; }
-shot() { xwd -root -silent | convert xwd:- -crop 640x960+0+0 +repage "$work/$1.png"; }
-# The colour at a device pixel, as "r,g,b" in 0..255.
-pixel() { convert "$work/$1.png" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:; }
-# The menu's photo buttons are bright blue on a dark sky.
-button() { IFS=, read -r r g b <<< "$(pixel "$@")"; [ "$b" -gt 200 ] && [ "$g" -gt 150 ]; }
-# How far two screens are apart, 0 (the same) to 1.
-distance() { compare -metric RMSE "$work/$1.png" "$work/$2.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/'; }
-far() { awk -v d="$(distance "$1" "$2")" 'BEGIN { exit !(d > 0.1) }'; }
-near() { awk -v d="$(distance "$1" "$2")" 'BEGIN { exit !(d < 0.02) }'; }
-
-# The menu has come once the gallery button's body shows: wait up to 20 s.
-menu=0
-for _ in $(seq 40); do
-  sleep 0.5
-  shot menu
-  if button menu 320 700; then menu=1; break; fi
-done
-[ "$menu" = 1 ] || { echo "the main menu did not appear"; cat "$work/app.log"; exit 1; }
-sleep 3  # let every button grow in fully
-shot menu
+app_window > /dev/null || { echo "no app window"; cat "$work/app.log"; exit 1; }
+wait_menu menu || { echo "the main menu did not appear"; cat "$work/app.log"; exit 1; }
 
 # The information button sits at (176, 428) in points, 32 by 32: its middle in
 # device pixels is (384, 888).

@@ -97,6 +97,7 @@ class ShellHarness {
                     if (failing.count(level)) {
                         throw gpu::GpuError("no context of level " + gpu::featureLevelName(level));
                     }
+                    if (realGpu) return gpu::Context3D::create(level);
                     return std::unique_ptr<gpu::Context3D>();
                 }));
         }
@@ -141,6 +142,9 @@ class ShellHarness {
     std::unique_ptr<display::NativeStage> nativeStage;
     std::unique_ptr<QuorvelAir> air;
     std::set<gpu::FeatureLevel> failing;
+    // Real headless contexts instead of null ones: the display then draws
+    // and the editor and the export can run their effects.
+    bool realGpu = false;
     std::vector<gpu::FeatureLevel> tried;
     std::vector<std::string> fatal;
     double fatalAt = -1;

@@ -64,6 +64,7 @@ TEST_F(CameraRollATest, ALargePhotoArrivesDecodedNoLargerThanItsFitNeeds) {
     // An 8000 by 6000 camera photo lying on its side: decoded at an eighth,
     // turned upright, and still larger than the 720 by 960 it is fitted to.
     const std::string big = withApp1(quadrantJpeg(8000, 6000), exifBlock(6));
+    roll_.setFitBox(App::maxW, App::maxH);
     roll_.getImg(CameraRollA::TYPE_ROLL);
     devices_.roll->choose(photoFile("big.jpg", big));
     clock_->flush();
