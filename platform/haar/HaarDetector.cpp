@@ -55,8 +55,11 @@ inline std::uint32_t boxSum(const std::uint8_t* plane, std::size_t base, std::si
 #ifdef HAAR_HAVE_LANES
 // The 32-bit values of a plane at element offset `at` from `window` and the
 // next three positions `Step` elements apart. With Step 2 the load takes one
-// element past the last lane, which lies inside the working memory even at
-// the plane's end, since the grey sums are followed by the other planes.
+// element past the last lane: for a window's corners that is at most the
+// row's last entry, and for a rectangle one pixel past the window at most
+// the next row's first entry, which lies inside the working memory even at
+// the plane's end, since the grey sums, where rectangles are read, are
+// followed by the other planes.
 template <int Step>
 __attribute__((target("avx2"))) inline __m128i loadLanes(const std::uint8_t* window,
                                                          std::uint32_t at) {
@@ -125,7 +128,11 @@ struct HaarDetector::ScaledSize {
 };
 
 std::size_t HaarDetector::workAreaSize(int width, int height) {
-    return WorkMemory::powerOfTwoAtLeast(12 * std::size_t(width) * std::size_t(height));
+    return WorkMemory::powerOfTwoAtLeast(12 * planeEntries(width, height));
+}
+
+std::size_t HaarDetector::planeEntries(int width, int height) {
+    return (std::size_t(width) + 1) * (std::size_t(height) + 1);
 }
 
 HaarDetector::HaarDetector() = default;
@@ -201,22 +208,25 @@ void HaarDetector::step() {
 
 void HaarDetector::buildSums() {
     const int w = mapWidth_, h = mapHeight_;
-    const std::size_t n = std::size_t(w) * std::size_t(h);
+    const std::size_t stride = std::size_t(w) + 1;
+    const std::size_t entries = planeEntries(w, h);
     std::uint8_t* grey = area_;
-    std::uint8_t* square = area_ + 4 * n;
-    std::uint8_t* edge = area_ + 8 * n;
-    // Entry (x, y) sums the pixels left of column x and above row y, so row 0
-    // and column 0 are 0 and a window ending at (x + W, y + H) needs no entry
-    // outside the plane: the scan keeps x + W < map width and y + H < height.
+    std::uint8_t* square = area_ + 4 * entries;
+    std::uint8_t* edge = area_ + 8 * entries;
+    // Entry (x, y), for x from 0 to the map's width and y from 0 to its
+    // height, sums the pixels left of column x and above row y; row 0 and
+    // column 0 are 0. Every rectangle of a window at (x, y) ends at most one
+    // pixel past the window, at x + W + 1 <= map width (and likewise down),
+    // since the scan keeps x + W < map width: all its corners are entries.
     // First every row gets the sums along the pixel row above it, then the
     // rows are added up downwards; both passes split into independent parts.
     const std::size_t threads =
-        ParallelRows::threadsFor(std::size_t(h), std::size_t(w), SUM_PIXELS_PER_THREAD);
+        ParallelRows::threadsFor(std::size_t(h) + 1, stride, SUM_PIXELS_PER_THREAD);
     const raster::BitmapData& map = *map_;
-    ParallelRows::run(std::size_t(h), threads, [&](std::size_t y) {
-        const std::size_t row = y * std::size_t(w);
+    ParallelRows::run(std::size_t(h) + 1, threads, [&](std::size_t y) {
+        const std::size_t row = y * stride;
         if (y == 0) {
-            for (std::uint8_t* plane : {grey, square, edge}) std::fill_n(plane, 4 * w, 0);
+            for (std::uint8_t* plane : {grey, square, edge}) std::fill_n(plane, 4 * stride, 0);
             return;
         }
         const std::uint32_t* pixels = map.scanLine(int(y) - 1);
@@ -225,7 +235,7 @@ void HaarDetector::buildSums() {
         store32(grey + 4 * row, 0);
         store32(square + 4 * row, 0);
         store32(edge + 4 * row, 0);
-        for (int x = 1; x < w; ++x) {
+        for (int x = 1; x <= w; ++x) {
             const std::uint32_t v = pixels[x - 1] & 0xFF;
             g += v;
             q += v * v;
@@ -237,16 +247,16 @@ void HaarDetector::buildSums() {
         }
     });
     // Each plane's columns go in strips of their own, so that all threads
-    // have a share even on a narrow map.
+    // have a share even on a narrow map; column 0 stays 0.
     const std::size_t strips = (std::size_t(w) + SUM_COLUMNS - 1) / SUM_COLUMNS;
     std::uint8_t* const planes[] = {grey, square, edge};
     ParallelRows::run(3 * strips, std::min(threads, 3 * strips), [&](std::size_t item) {
         std::uint8_t* const plane = planes[item / strips];
-        const std::size_t first = item % strips * SUM_COLUMNS;
-        const std::size_t last = std::min(first + SUM_COLUMNS, std::size_t(w));
-        for (int y = 2; y < h; ++y) {
-            std::uint8_t* const row = plane + 4 * std::size_t(y) * w;
-            const std::uint8_t* const above = row - 4 * std::size_t(w);
+        const std::size_t first = 1 + item % strips * SUM_COLUMNS;
+        const std::size_t last = std::min(first + SUM_COLUMNS, stride);
+        for (int y = 2; y <= h; ++y) {
+            std::uint8_t* const row = plane + 4 * std::size_t(y) * stride;
+            const std::uint8_t* const above = row - 4 * stride;
             for (std::size_t x = first; x < last; ++x) {
                 store32(row + 4 * x, load32(row + 4 * x) + load32(above + 4 * x));
             }
@@ -267,7 +277,7 @@ HaarDetector::ScaledSize HaarDetector::scale(const WindowSize& size, ScaledNode*
     const double rowsPerBand = std::floor(4294967295.0 / (65025.0 * size.width));
     s.bandRows = int(std::min<double>(size.height, std::max(1.0, rowsPerBand)));
     const int cw = cascade_->width(), ch = cascade_->height();
-    const std::uint32_t mw = std::uint32_t(mapWidth_);
+    const std::uint32_t stride = std::uint32_t(mapWidth_) + 1;
     const auto& rects = cascade_->rects();
     s.wholeWeights = wholeWeights_;
     // Rectangle values are whole numbers from 0 to the cascade's window size,
@@ -283,14 +293,17 @@ HaarDetector::ScaledSize HaarDetector::scale(const WindowSize& size, ScaledNode*
         node.value[1] = stump.leftVal;
         for (int k = 0; k < stump.rectCount; ++k) {
             const HaarCascade::Rect& r = rects[std::size_t(stump.firstRect + k)];
+            // Offset and size are rounded each on its own and taken as they
+            // come: a rectangle that ends on the window's edge may reach one
+            // pixel past it, which the sum planes hold (see buildSums). More
+            // is impossible: each rounding adds at most one half, and the
+            // cascade keeps its rectangles inside its window.
             const int x = alongX[std::size_t(r.x)];
             const int y = alongY[std::size_t(r.y)];
-            // Rounding both the offset and the size up can push a rectangle
-            // that ends on the window's edge one pixel past it; it is cut back
-            // so no sum reaches beyond the window.
-            const int w = std::min(alongX[std::size_t(r.width)], size.width - x);
-            const int h = std::min(alongY[std::size_t(r.height)], size.height - y);
-            const std::uint32_t top = std::uint32_t(y) * mw, bottom = std::uint32_t(y + h) * mw;
+            const int w = alongX[std::size_t(r.width)];
+            const int h = alongY[std::size_t(r.height)];
+            const std::uint32_t top = std::uint32_t(y) * stride;
+            const std::uint32_t bottom = std::uint32_t(y + h) * stride;
             node.corner[k][0] = top + x;
             node.corner[k][1] = top + x + w;
             node.corner[k][2] = bottom + x;
@@ -418,14 +431,14 @@ unsigned HaarDetector::normLanes(const ScaledSize&, const SumCorners&, double*) 
 
 void HaarDetector::scanRow(const ScaledSize& s, int y, int xFrom, int xTo,
                            std::vector<DetectionRect>& out) const {
-    const std::size_t n = std::size_t(mapWidth_) * std::size_t(mapHeight_);
+    const std::size_t entries = planeEntries(mapWidth_, mapHeight_);
     const std::uint8_t* grey = area_;
-    const std::uint8_t* square = area_ + 4 * n;
-    const std::uint8_t* edge = area_ + 8 * n;
-    const std::size_t mw = std::size_t(mapWidth_);
-    const std::size_t c01 = s.width, c10 = s.height * mw, c11 = c10 + s.width;
+    const std::uint8_t* square = area_ + 4 * entries;
+    const std::uint8_t* edge = area_ + 8 * entries;
+    const std::size_t stride = std::size_t(mapWidth_) + 1;  // entries per row of a plane
+    const std::size_t c01 = s.width, c10 = s.height * stride, c11 = c10 + s.width;
     const int xEnd = std::min(mapWidth_ - s.width, xTo);
-    const std::size_t row = std::size_t(y) * mw;
+    const std::size_t row = std::size_t(y) * stride;
 
     // The edge test, then the norm of the window: sigma * W * H * 255.
     auto normAt = [&](int x, double& norm) {
@@ -439,7 +452,8 @@ void HaarDetector::scanRow(const ScaledSize& s, int y, int xFrom, int xTo,
             std::uint64_t total = 0;
             for (int r = 0; r < s.height; r += s.bandRows) {
                 const std::size_t rows = std::size_t(std::min(s.bandRows, s.height - r));
-                total += boxSum(square, base + r * mw, c01, rows * mw, rows * mw + s.width);
+                total +=
+                    boxSum(square, base + r * stride, c01, rows * stride, rows * stride + s.width);
             }
             squares = double(total);
         }

@@ -22,8 +22,9 @@ class CascadeDocument;
 // A Haar-cascade detector that scans a grey map with windows of growing size.
 //
 // Its running sums (grey values, squared grey values, edge values; each a
-// 32-bit plane of map size holding the sum of everything above and to the
-// left) live in an area of the caller's working memory. A cycle of the scan
+// 32-bit plane one entry wider and taller than the map, holding the sum of
+// everything above and to the left) live in an area of the caller's working
+// memory. A cycle of the scan
 // is cut into steps: the first step calls the image-update hook, builds the
 // sums and scans the first part of the window sizes, the second scans the
 // rest. Rows of one window size are scanned on several threads; the hits are
@@ -33,6 +34,8 @@ class HaarDetector {
   public:
     // D: the smallest power of two that holds the three sum planes.
     static std::size_t workAreaSize(int width, int height);
+    // Entries of one sum plane: (width + 1) by (height + 1).
+    static std::size_t planeEntries(int width, int height);
 
     HaarDetector();
     ~HaarDetector();

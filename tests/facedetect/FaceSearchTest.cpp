@@ -113,7 +113,10 @@ TEST_F(FaceSearch, SizesTheMapAndWorkingMemoryFromThePhoto) {
     for (const Case& c : {Case{"normal 960x720", 960, 720, "photo", 480, 360, 7156480},
                           Case{"advanced 960x720", 960, 720, "webcam", 640, 480, 0},
                           Case{"advanced 960x960", 960, 960, "webcam", 640, 640, 18826240},
-                          Case{"odd sizes truncate", 97, 75, "photo", 48, 37, 0}}) {
+                          Case{"odd sizes truncate", 97, 75, "photo", 48, 37, 0},
+                          // The sum planes, one entry wider and taller than
+                          // the map, no longer fit in 2^21 bytes: 12 * 481 * 365.
+                          Case{"sums past a power of two", 960, 728, "photo", 480, 364, 9263232}}) {
         FacedetectorWeb detector;
         detector.detect(plainPhoto(c.photoWidth, c.photoHeight), 2, c.source);
         ASSERT_TRUE(detector.detectionMap()) << c.name;
