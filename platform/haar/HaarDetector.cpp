@@ -7,9 +7,9 @@
 #include <stdexcept>
 
 #include "haar/CascadeDocument.h"
-#include "haar/ParallelRows.h"
 #include "haar/WorkMemory.h"
 #include "raster/BitmapData.h"
+#include "runtime/WorkerPool.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -187,7 +187,7 @@ bool HaarDetector::setup(std::uint8_t* area, std::shared_ptr<const raster::Bitma
     const std::size_t stumps = cascade_->stumps().size();
     scaled_.assign(n, ScaledSize{});
     nodes_.reset(new ScaledNode[n * stumps]);
-    ParallelRows::run(
+    runtime::WorkerPool::run(
         n, n, [&](std::size_t i) { scaled_[i] = scale(sizes_[i], nodes_.get() + i * stumps); });
     return true;
 }
@@ -221,9 +221,9 @@ void HaarDetector::buildSums() {
     // First every row gets the sums along the pixel row above it, then the
     // rows are added up downwards; both passes split into independent parts.
     const std::size_t threads =
-        ParallelRows::threadsFor(std::size_t(h) + 1, stride, SUM_PIXELS_PER_THREAD);
+        runtime::WorkerPool::threadsFor(std::size_t(h) + 1, stride, SUM_PIXELS_PER_THREAD);
     const raster::BitmapData& map = *map_;
-    ParallelRows::run(std::size_t(h) + 1, threads, [&](std::size_t y) {
+    runtime::WorkerPool::run(std::size_t(h) + 1, threads, [&](std::size_t y) {
         const std::size_t row = y * stride;
         if (y == 0) {
             for (std::uint8_t* plane : {grey, square, edge}) std::fill_n(plane, 4 * stride, 0);
@@ -250,7 +250,7 @@ void HaarDetector::buildSums() {
     // have a share even on a narrow map; column 0 stays 0.
     const std::size_t strips = (std::size_t(w) + SUM_COLUMNS - 1) / SUM_COLUMNS;
     std::uint8_t* const planes[] = {grey, square, edge};
-    ParallelRows::run(3 * strips, std::min(threads, 3 * strips), [&](std::size_t item) {
+    runtime::WorkerPool::run(3 * strips, std::min(threads, 3 * strips), [&](std::size_t item) {
         std::uint8_t* const plane = planes[item / strips];
         const std::size_t first = 1 + item % strips * SUM_COLUMNS;
         const std::size_t last = std::min(first + SUM_COLUMNS, stride);
@@ -538,9 +538,9 @@ void HaarDetector::scanSizes(std::size_t from, std::size_t to) {
     if (jobs.empty()) return;
 
     std::vector<std::vector<DetectionRect>> found(jobs.size());
-    const std::size_t threads = ParallelRows::threadsFor(jobs.size(), cost / jobs.size() + 1,
-                                                         WINDOWS_PER_THREAD, unsigned(threads_));
-    ParallelRows::run(jobs.size(), threads, [&](std::size_t j) {
+    const std::size_t threads =
+        runtime::WorkerPool::threadsFor(jobs.size(), cost / jobs.size() + 1, WINDOWS_PER_THREAD);
+    runtime::WorkerPool::run(jobs.size(), threads, [&](std::size_t j) {
         const Job& job = jobs[j];
         scanRow(scaled_[from + job.size], job.y, job.xFrom, job.xTo, found[j]);
     });

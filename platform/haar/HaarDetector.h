@@ -27,9 +27,9 @@ class CascadeDocument;
 // memory. A cycle of the scan
 // is cut into steps: the first step calls the image-update hook, builds the
 // sums and scans the first part of the window sizes, the second scans the
-// rest. Rows of one window size are scanned on several threads; the hits are
-// put together in scan order (window size, row, column) before step()
-// returns.
+// rest. Rows of one window size are scanned on the process's worker pool;
+// the hits are put together in scan order (window size, row, column) before
+// step() returns, the same at every size of the pool.
 class HaarDetector {
   public:
     // D: the smallest power of two that holds the three sum planes.
@@ -78,7 +78,6 @@ class HaarDetector {
     // Scan step in pixels for a window side.
     int stepFor(int side) const;
 
-    void setThreadCount(int threads) { threads_ = threads; }
     // Whether neighbouring windows may be tested side by side where the
     // processor allows (the default); the hits are the same either way.
     void setSideBySide(bool on) { sideBySide_ = on; }
@@ -117,7 +116,6 @@ class HaarDetector {
     double stepIncrement_ = 0.05;
     double edgesDensity_ = 2.55;
     int stepsPerCycle_ = 2;
-    int threads_ = 0;
     bool sideBySide_ = true;
     const std::uint8_t* edges_ = nullptr;
     std::function<void()> imageUpdate_;

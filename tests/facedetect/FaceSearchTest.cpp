@@ -10,6 +10,7 @@
 #include "runtime/AppFolder.h"
 #include "runtime/Console.h"
 #include "runtime/ManualClock.h"
+#include "runtime/WorkerPool.h"
 #include "support/TestPaths.h"
 
 using runtime::Event;
@@ -91,6 +92,34 @@ TEST_F(FaceSearch, FindsTheAstronautsOneFaceInBothSearches) {
             << box.x << "," << box.y << " " << box.width << "x" << box.height;
         EXPECT_EQ(face.bitmapData()->width(), face.width());
         EXPECT_EQ(face.bitmapData()->height(), face.height());
+    }
+}
+
+// The pool's size changes how the work is cut, never the hits: the same
+// raw hits, in the same order, and the same faces on one thread, two, and
+// all that the process may use.
+TEST_F(FaceSearch, GivesTheSameHitsAtEveryPoolSize) {
+    const raster::BitmapDataPtr photo = loadPhoto("astronaut.png");
+    for (const char* source : {"photo", "webcam"}) {
+        std::vector<haar::DetectionRect> hits[3];
+        std::vector<int> boxes[3];
+        const unsigned sizes[3] = {1, 2, runtime::WorkerPool::availableCores()};
+        for (int i = 0; i < 3; ++i) {
+            runtime::WorkerPool::setConcurrency(sizes[i]);
+            FacedetectorWeb detector;
+            search(detector, photo, source);
+            runtime::WorkerPool::setConcurrency(0);
+            hits[i] = detector.detector().hits();
+            for (const auto& face : detector.getAllFaces()) {
+                boxes[i].insert(boxes[i].end(),
+                                {face->x(), face->y(), face->width(), face->height()});
+            }
+        }
+        EXPECT_FALSE(hits[0].empty()) << source;
+        EXPECT_EQ(hits[1], hits[0]) << source << " on 2 threads";
+        EXPECT_EQ(hits[2], hits[0]) << source << " on " << sizes[2] << " threads";
+        EXPECT_EQ(boxes[1], boxes[0]) << source << " on 2 threads";
+        EXPECT_EQ(boxes[2], boxes[0]) << source << " on " << sizes[2] << " threads";
     }
 }
 
