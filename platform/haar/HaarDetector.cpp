@@ -54,7 +54,10 @@ inline std::uint32_t boxSum(const std::uint8_t* plane, std::size_t base, std::si
 
 #ifdef HAAR_HAVE_LANES
 // The 32-bit values of a plane at element offset `at` from `window` and the
-// next three positions `Step` elements apart. With Step 2 the load takes one
+// next three positions `Step` elements apart; Step 0 stands for any step,
+// whose element offsets of the four positions are in `spread`, and loads
+// exactly those four values one by one (faster than a gather on some
+// processors). With Step 2 the load takes one
 // element past the last lane: for a window's corners that is at most the
 // row's last entry, and for a rectangle one pixel past the window at most
 // the next row's first entry, which lies inside the working memory even at
@@ -62,9 +65,13 @@ inline std::uint32_t boxSum(const std::uint8_t* plane, std::size_t base, std::si
 // followed by the other planes.
 template <int Step>
 __attribute__((target("avx2"))) inline __m128i loadLanes(const std::uint8_t* window,
-                                                         std::uint32_t at) {
+                                                         std::uint32_t at, __m128i spread) {
     const std::uint8_t* p = window + 4 * std::size_t(at);
-    if constexpr (Step == 1) {
+    if constexpr (Step == 0) {
+        const std::size_t step = std::size_t(_mm_extract_epi32(spread, 1)) * 4;
+        return _mm_setr_epi32(int(load32(p)), int(load32(p + step)), int(load32(p + 2 * step)),
+                              int(load32(p + 3 * step)));
+    } else if constexpr (Step == 1) {
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     } else {
         static_assert(Step == 2);
@@ -79,13 +86,45 @@ __attribute__((target("avx2"))) inline __m128i loadLanes(const std::uint8_t* win
 // and 2^31 added back, both steps exact.
 template <int Step>
 __attribute__((target("avx2"))) inline __m256d boxLanes(const std::uint8_t* window,
-                                                        const std::uint32_t* c) {
-    const __m128i sum = _mm_add_epi32(
-        _mm_sub_epi32(_mm_sub_epi32(loadLanes<Step>(window, c[3]), loadLanes<Step>(window, c[1])),
-                      loadLanes<Step>(window, c[2])),
-        loadLanes<Step>(window, c[0]));
+                                                        const std::uint32_t* c, __m128i spread) {
+    const __m128i sum =
+        _mm_add_epi32(_mm_sub_epi32(_mm_sub_epi32(loadLanes<Step>(window, c[3], spread),
+                                                  loadLanes<Step>(window, c[1], spread)),
+                                    loadLanes<Step>(window, c[2], spread)),
+                      loadLanes<Step>(window, c[0], spread));
     return _mm256_add_pd(_mm256_cvtepi32_pd(_mm_xor_si128(sum, _mm_set1_epi32(INT32_MIN))),
                          _mm256_set1_pd(2147483648.0));
+}
+
+// The 32-bit values of a plane for eight windows `Step` (1 or 2) elements
+// apart, as loadLanes gives four; with Step 2 the loads end one element past
+// the last lane, as there.
+template <int Step>
+__attribute__((target("avx2"))) inline __m256i loadWide(const std::uint8_t* window,
+                                                        std::uint32_t at) {
+    const std::uint8_t* p = window + 4 * std::size_t(at);
+    if constexpr (Step == 1) {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    } else {
+        static_assert(Step == 2);
+        const __m256i low =
+            _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)),
+                                        _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6));
+        const __m256i high = _mm256_permutevar8x32_epi32(
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)),
+            _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6));
+        return _mm256_blend_epi32(low, high, 0xF0);
+    }
+}
+
+// Sums of one rectangle for eight windows, wrapping in 32 bits as boxSum does.
+template <int Step>
+__attribute__((target("avx2"))) inline __m256i boxWide(const std::uint8_t* window,
+                                                       const std::uint32_t* c) {
+    return _mm256_add_epi32(_mm256_sub_epi32(_mm256_sub_epi32(loadWide<Step>(window, c[3]),
+                                                              loadWide<Step>(window, c[1])),
+                                             loadWide<Step>(window, c[2])),
+                            loadWide<Step>(window, c[0]));
 }
 #endif
 
@@ -124,6 +163,9 @@ struct HaarDetector::ScaledSize {
     // summed in bands of `bandRows` rows, each of which stays below 2^32.
     int bandRows;
     bool wholeWeights;  // every weight a whole number of small size
+    // Whole weights small enough that every feature of the size, and every
+    // weighted rectangle sum in it, fits in 31 bits.
+    bool featuresIn32Bits;
     const Node* nodes;  // in cascade order
 };
 
@@ -286,6 +328,7 @@ HaarDetector::ScaledSize HaarDetector::scale(const WindowSize& size, ScaledNode*
     for (int v = 0; v <= cw; ++v) alongX[std::size_t(v)] = int(v * double(size.width) / cw + 0.5);
     for (int v = 0; v <= ch; ++v) alongY[std::size_t(v)] = int(v * double(size.height) / ch + 0.5);
     s.nodes = nodes;
+    s.featuresIn32Bits = s.wholeWeights;
     for (const HaarCascade::Stump& stump : cascade_->stumps()) {
         ScaledSize::Node node{};
         node.threshold = stump.threshold;
@@ -312,6 +355,15 @@ HaarDetector::ScaledSize HaarDetector::scale(const WindowSize& size, ScaledNode*
             node.wholeWeight[k] = s.wholeWeights ? std::int32_t(r.weight) : 0;
         }
         node.rectCount = stump.rectCount;
+        if (s.featuresIn32Bits) {
+            double largest = 0;  // the largest value the feature's terms can add up to
+            for (int k = 0; k < stump.rectCount; ++k) {
+                const HaarCascade::Rect& r = rects[std::size_t(stump.firstRect + k)];
+                largest += std::abs(r.weight) * 255.0 * alongX[std::size_t(r.width)] *
+                           alongY[std::size_t(r.height)];
+            }
+            s.featuresIn32Bits = largest < 2147483648.0;
+        }
         *nodes++ = node;
     }
     return s;
@@ -362,23 +414,25 @@ bool HaarDetector::passesStages(const ScaledSize& s, const std::uint8_t* window,
 template <int Step>
 __attribute__((target("avx2"))) unsigned HaarDetector::passLanes(const ScaledSize& s,
                                                                  const std::uint8_t* window,
-                                                                 const double* norms,
-                                                                 unsigned live) const {
+                                                                 const double* norms, unsigned live,
+                                                                 int step) const {
     static_assert(LANES == 4);
+    const __m128i spread = _mm_mullo_epi32(_mm_set1_epi32(step), _mm_setr_epi32(0, 1, 2, 3));
     const __m256d norm = _mm256_loadu_pd(norms);
     const ScaledSize::Node* nodes = s.nodes;
     for (const HaarCascade::Stage& stage : cascade_->stages()) {
         __m256d stageSum = _mm256_setzero_pd();
         const ScaledSize::Node* node = nodes + stage.firstStump;
         for (const ScaledSize::Node* end = node + stage.stumpCount; node != end; ++node) {
-            __m256d feature = _mm256_mul_pd(boxLanes<Step>(window, node->corner[0]),
+            __m256d feature = _mm256_mul_pd(boxLanes<Step>(window, node->corner[0], spread),
                                             _mm256_set1_pd(node->weight[0]));
-            feature = _mm256_add_pd(feature, _mm256_mul_pd(boxLanes<Step>(window, node->corner[1]),
-                                                           _mm256_set1_pd(node->weight[1])));
+            feature = _mm256_add_pd(feature,
+                                    _mm256_mul_pd(boxLanes<Step>(window, node->corner[1], spread),
+                                                  _mm256_set1_pd(node->weight[1])));
             if (node->rectCount > 2) {
-                feature =
-                    _mm256_add_pd(feature, _mm256_mul_pd(boxLanes<Step>(window, node->corner[2]),
-                                                         _mm256_set1_pd(node->weight[2])));
+                feature = _mm256_add_pd(
+                    feature, _mm256_mul_pd(boxLanes<Step>(window, node->corner[2], spread),
+                                           _mm256_set1_pd(node->weight[2])));
             }
             const __m256d limit = _mm256_mul_pd(_mm256_set1_pd(node->threshold), norm);
             const __m256d left = _mm256_cmp_pd(feature, limit, _CMP_LT_OQ);
@@ -394,22 +448,69 @@ __attribute__((target("avx2"))) unsigned HaarDetector::passLanes(const ScaledSiz
     return live;
 }
 
+// passLanes for WIDE windows of a size whose features fit in 32 bits: each
+// feature is summed exactly in 32-bit integers, which is the whole number
+// that the reals of passesStages hold as well, and then compared and added
+// up as there.
+template <int Step>
+__attribute__((target("avx2"))) unsigned HaarDetector::passWide(const ScaledSize& s,
+                                                                const std::uint8_t* window,
+                                                                const double* norms,
+                                                                unsigned live) const {
+    static_assert(WIDE == 8);
+    const __m256d normLow = _mm256_loadu_pd(norms), normHigh = _mm256_loadu_pd(norms + 4);
+    const ScaledSize::Node* nodes = s.nodes;
+    for (const HaarCascade::Stage& stage : cascade_->stages()) {
+        __m256d sumLow = _mm256_setzero_pd(), sumHigh = _mm256_setzero_pd();
+        const ScaledSize::Node* node = nodes + stage.firstStump;
+        for (const ScaledSize::Node* end = node + stage.stumpCount; node != end; ++node) {
+            __m256i feature = _mm256_mullo_epi32(boxWide<Step>(window, node->corner[0]),
+                                                 _mm256_set1_epi32(node->wholeWeight[0]));
+            feature = _mm256_add_epi32(feature,
+                                       _mm256_mullo_epi32(boxWide<Step>(window, node->corner[1]),
+                                                          _mm256_set1_epi32(node->wholeWeight[1])));
+            if (node->rectCount > 2) {
+                feature = _mm256_add_epi32(
+                    feature, _mm256_mullo_epi32(boxWide<Step>(window, node->corner[2]),
+                                                _mm256_set1_epi32(node->wholeWeight[2])));
+            }
+            const __m256d threshold = _mm256_set1_pd(node->threshold);
+            const __m256d right = _mm256_set1_pd(node->value[0]);
+            const __m256d left = _mm256_set1_pd(node->value[1]);
+            const __m256d leftLow =
+                _mm256_cmp_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(feature)),
+                              _mm256_mul_pd(threshold, normLow), _CMP_LT_OQ);
+            const __m256d leftHigh =
+                _mm256_cmp_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(feature, 1)),
+                              _mm256_mul_pd(threshold, normHigh), _CMP_LT_OQ);
+            sumLow = _mm256_add_pd(sumLow, _mm256_blendv_pd(right, left, leftLow));
+            sumHigh = _mm256_add_pd(sumHigh, _mm256_blendv_pd(right, left, leftHigh));
+        }
+        const __m256d threshold = _mm256_set1_pd(stage.threshold);
+        live &= unsigned(_mm256_movemask_pd(_mm256_cmp_pd(sumLow, threshold, _CMP_NLT_UQ))) |
+                unsigned(_mm256_movemask_pd(_mm256_cmp_pd(sumHigh, threshold, _CMP_NLT_UQ))) << 4;
+        if (!live) return 0;
+    }
+    return live;
+}
+
 // What the edge test and the norm of scanRow give each of the four windows,
 // operation for operation, for windows whose squared grey sums fit in 32
 // bits. Gives the mask of the windows that pass the edge test.
 template <int Step>
 __attribute__((target("avx2"))) unsigned HaarDetector::normLanes(const ScaledSize& s,
                                                                  const SumCorners& at,
-                                                                 double* norms) {
-    const __m256d edges = boxLanes<Step>(at.edge, at.corners);
+                                                                 double* norms, int step) {
+    const __m128i spread = _mm_mullo_epi32(_mm_set1_epi32(step), _mm_setr_epi32(0, 1, 2, 3));
+    const __m256d edges = boxLanes<Step>(at.edge, at.corners, spread);
     // Skipped where the edge sum is less than the limit.
     const unsigned live = unsigned(
         _mm256_movemask_pd(_mm256_cmp_pd(edges, _mm256_set1_pd(s.edgeLimit), _CMP_NLT_UQ)));
     if (!live) return 0;
     const __m256d greyNorm = _mm256_set1_pd(s.greyNorm);
-    const __m256d mean = _mm256_div_pd(boxLanes<Step>(at.grey, at.corners), greyNorm);
+    const __m256d mean = _mm256_div_pd(boxLanes<Step>(at.grey, at.corners, spread), greyNorm);
     const __m256d variance = _mm256_sub_pd(
-        _mm256_div_pd(boxLanes<Step>(at.square, at.corners), _mm256_set1_pd(s.squareNorm)),
+        _mm256_div_pd(boxLanes<Step>(at.square, at.corners, spread), _mm256_set1_pd(s.squareNorm)),
         _mm256_mul_pd(mean, mean));
     const __m256d sigma =
         _mm256_blendv_pd(_mm256_set1_pd(1.0), _mm256_sqrt_pd(variance),
@@ -419,12 +520,17 @@ __attribute__((target("avx2"))) unsigned HaarDetector::normLanes(const ScaledSiz
 }
 #else
 template <int Step>
-unsigned HaarDetector::passLanes(const ScaledSize&, const std::uint8_t*, const double*,
-                                 unsigned) const {
+unsigned HaarDetector::passLanes(const ScaledSize&, const std::uint8_t*, const double*, unsigned,
+                                 int) const {
     return 0;
 }
 template <int Step>
-unsigned HaarDetector::normLanes(const ScaledSize&, const SumCorners&, double*) {
+unsigned HaarDetector::normLanes(const ScaledSize&, const SumCorners&, double*, int) {
+    return 0;
+}
+template <int Step>
+unsigned HaarDetector::passWide(const ScaledSize&, const std::uint8_t*, const double*,
+                                unsigned) const {
     return 0;
 }
 #endif
@@ -471,39 +577,70 @@ void HaarDetector::scanRow(const ScaledSize& s, int y, int xFrom, int xTo,
     };
 
     int x = xFrom;
-    // With a step of one or two columns, LANES neighbouring windows read
-    // their sums side by side and are tested together; a group with a single
-    // window that passes the edge test goes the plain way.
+    // LANES neighbouring windows read their sums side by side and are tested
+    // together: with a step of one or two columns in plain loads, with a
+    // larger one value by value; a group with a single window that passes
+    // the edge test goes the plain way.
     const int step = s.stepX;
     const bool wholeBands = s.bandRows >= s.height;
     const std::uint32_t corners[4] = {0, std::uint32_t(c01), std::uint32_t(c10),
                                       std::uint32_t(c11)};
-    if (sideBySide_ && lanesAvailable() && (step == 1 || step == 2)) {
+    // Of a group of `count` windows from x on, those that passed the edge
+    // test (`live`) are tested, a single one the plain way, more together by
+    // `together` given their sums; the hits are recorded.
+    auto testGroup = [&](int x, int count, unsigned live, const double* norms, auto together) {
+        if (!live) return;
+        unsigned passed;
+        if ((live & (live - 1)) == 0) {
+            const int i = std::countr_zero(live);
+            passed = passes(x + i * step, norms[i]) ? live : 0;
+        } else {
+            passed = together(grey + 4 * (row + x));
+        }
+        for (int i = 0; i < count; ++i) {
+            if (passed & (1u << i)) out.push_back({x + i * step, y, s.width, s.height});
+        }
+    };
+    // Sizes whose features fit in 32 bits go WIDE windows at a time with
+    // a step of one or two columns, the rest of the row as below.
+    if (sideBySide_ && lanesAvailable() && wholeBands && s.featuresIn32Bits &&
+        (step == 1 || step == 2)) {
+        for (; x + (WIDE - 1) * step < xEnd; x += WIDE * step) {
+            double norms[WIDE];
+            unsigned live = 0;
+            for (int half = 0; half < WIDE; half += LANES) {
+                const std::size_t base = 4 * (row + x + half * step);
+                const SumCorners at{grey + base, square + base, edge + base, corners};
+                live |= (step == 1 ? normLanes<1>(s, at, norms + half, step)
+                                   : normLanes<2>(s, at, norms + half, step))
+                        << half;
+            }
+            testGroup(x, WIDE, live, norms, [&](const std::uint8_t* window) {
+                return step == 1 ? passWide<1>(s, window, norms, live)
+                                 : passWide<2>(s, window, norms, live);
+            });
+        }
+    }
+    if (sideBySide_ && lanesAvailable()) {
         for (; x + (LANES - 1) * step < xEnd; x += LANES * step) {
             double norms[LANES] = {1, 1, 1, 1};
             unsigned live = 0;
             if (wholeBands) {
                 const std::size_t base = 4 * (row + x);
                 const SumCorners at{grey + base, square + base, edge + base, corners};
-                live = step == 1 ? normLanes<1>(s, at, norms) : normLanes<2>(s, at, norms);
+                live = step == 1   ? normLanes<1>(s, at, norms, step)
+                       : step == 2 ? normLanes<2>(s, at, norms, step)
+                                   : normLanes<0>(s, at, norms, step);
             } else {
                 for (int i = 0; i < LANES; ++i) {
                     if (normAt(x + i * step, norms[i])) live |= 1u << i;
                 }
             }
-            if (!live) continue;
-            unsigned passed;
-            if ((live & (live - 1)) == 0) {
-                const int i = std::countr_zero(live);
-                passed = passes(x + i * step, norms[i]) ? live : 0;
-            } else {
-                const std::uint8_t* window = grey + 4 * (row + x);
-                passed = step == 1 ? passLanes<1>(s, window, norms, live)
-                                   : passLanes<2>(s, window, norms, live);
-            }
-            for (int i = 0; i < LANES; ++i) {
-                if (passed & (1u << i)) out.push_back({x + i * step, y, s.width, s.height});
-            }
+            testGroup(x, LANES, live, norms, [&](const std::uint8_t* window) {
+                return step == 1   ? passLanes<1>(s, window, norms, live, step)
+                       : step == 2 ? passLanes<2>(s, window, norms, live, step)
+                                   : passLanes<0>(s, window, norms, live, step);
+            });
         }
     }
     for (; x < xEnd; x += step) {

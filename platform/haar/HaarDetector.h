@@ -95,11 +95,18 @@ class HaarDetector {
     bool passesStages(const ScaledSize& size, const std::uint8_t* window, double norm) const;
     // The same test for LANES windows at once, `step` columns apart from the
     // one whose sums start at `window`, with their norms; `live` marks the
-    // lanes in use. Gives the mask of the lanes that pass.
+    // lanes in use. Gives the mask of the lanes that pass. Step is `step`
+    // made fixed for 1 and 2, or 0 for any.
     static constexpr int LANES = 4;
     template <int Step>
     unsigned passLanes(const ScaledSize& size, const std::uint8_t* window, const double* norms,
-                       unsigned live) const;
+                       unsigned live, int step) const;
+    // The same for WIDE windows, for a step of 1 or 2 columns and sizes whose
+    // features fit in 32 bits.
+    static constexpr int WIDE = 8;
+    template <int Step>
+    unsigned passWide(const ScaledSize& size, const std::uint8_t* window, const double* norms,
+                      unsigned live) const;
     // Scales the cascade to `size`, its nodes written from `nodes` on.
     ScaledSize scale(const WindowSize& size, ScaledNode* nodes) const;
     // The three sum planes at a window's corner, and the element offsets of
@@ -109,7 +116,8 @@ class HaarDetector {
         const std::uint32_t* corners;
     };
     template <int Step>
-    static unsigned normLanes(const ScaledSize& size, const SumCorners& at, double* norms);
+    static unsigned normLanes(const ScaledSize& size, const SumCorners& at, double* norms,
+                              int step);
 
     double baseScale_ = 2;
     double scaleIncrement_ = 1.2;
