@@ -96,35 +96,56 @@ __attribute__((target("avx2"))) inline __m256d boxLanes(const std::uint8_t* wind
                          _mm256_set1_pd(2147483648.0));
 }
 
-// The 32-bit values of a plane for eight windows `Step` (1 or 2) elements
-// apart, as loadLanes gives four; with Step 2 the loads end one element past
-// the last lane, as there.
-template <int Step>
-__attribute__((target("avx2"))) inline __m256i loadWide(const std::uint8_t* window,
-                                                        std::uint32_t at) {
-    const std::uint8_t* p = window + 4 * std::size_t(at);
-    if constexpr (Step == 1) {
-        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    } else {
-        static_assert(Step == 2);
-        const __m256i low =
-            _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)),
-                                        _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6));
-        const __m256i high = _mm256_permutevar8x32_epi32(
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)),
-            _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6));
-        return _mm256_blend_epi32(low, high, 0xF0);
-    }
+// Sums of one rectangle over eight neighbouring columns from element offset
+// `at` of `window` on, wrapping in 32 bits as boxSum does.
+__attribute__((target("avx2"))) inline __m256i loadColumns(const std::uint8_t* window,
+                                                           std::uint32_t at) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window + 4 * std::size_t(at)));
 }
 
-// Sums of one rectangle for eight windows, wrapping in 32 bits as boxSum does.
+__attribute__((target("avx2"))) inline __m256i boxColumns(const std::uint8_t* window,
+                                                          const std::uint32_t* c) {
+    return _mm256_add_epi32(
+        _mm256_sub_epi32(_mm256_sub_epi32(loadColumns(window, c[3]), loadColumns(window, c[1])),
+                         loadColumns(window, c[2])),
+        loadColumns(window, c[0]));
+}
+
+// The weighted sum of a node's rectangles over eight neighbouring columns.
+__attribute__((target("avx2"))) inline __m256i featureColumns(const std::uint8_t* window,
+                                                              const std::uint32_t (*corner)[4],
+                                                              const std::int32_t* weight,
+                                                              int rects) {
+    __m256i f = _mm256_mullo_epi32(boxColumns(window, corner[0]), _mm256_set1_epi32(weight[0]));
+    f = _mm256_add_epi32(
+        f, _mm256_mullo_epi32(boxColumns(window, corner[1]), _mm256_set1_epi32(weight[1])));
+    if (rects > 2) {
+        f = _mm256_add_epi32(
+            f, _mm256_mullo_epi32(boxColumns(window, corner[2]), _mm256_set1_epi32(weight[2])));
+    }
+    return f;
+}
+
+// The whole-number feature of a node for eight windows `Step` (1 or 2)
+// columns apart, in 32-bit integers: exact where the size's features fit.
+// With Step 2 the feature is formed for all sixteen columns from the first
+// window's on, and the windows' eight are picked out of it at the end, which
+// takes fewer operations than picking them out of every load; its loads end
+// one element past the last window, as those of loadLanes.
 template <int Step>
-__attribute__((target("avx2"))) inline __m256i boxWide(const std::uint8_t* window,
-                                                       const std::uint32_t* c) {
-    return _mm256_add_epi32(_mm256_sub_epi32(_mm256_sub_epi32(loadWide<Step>(window, c[3]),
-                                                              loadWide<Step>(window, c[1])),
-                                             loadWide<Step>(window, c[2])),
-                            loadWide<Step>(window, c[0]));
+__attribute__((target("avx2"))) inline __m256i wideFeature(const std::uint8_t* window,
+                                                           const std::uint32_t (*corner)[4],
+                                                           const std::int32_t* weight, int rects) {
+    if constexpr (Step == 1) {
+        return featureColumns(window, corner, weight, rects);
+    } else {
+        static_assert(Step == 2);
+        const __m256i even = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
+        return _mm256_blend_epi32(
+            _mm256_permutevar8x32_epi32(featureColumns(window, corner, weight, rects), even),
+            _mm256_permutevar8x32_epi32(featureColumns(window + 32, corner, weight, rects), even),
+            0xF0);
+    }
 }
 #endif
 
@@ -464,16 +485,8 @@ __attribute__((target("avx2"))) unsigned HaarDetector::passWide(const ScaledSize
         __m256d sumLow = _mm256_setzero_pd(), sumHigh = _mm256_setzero_pd();
         const ScaledSize::Node* node = nodes + stage.firstStump;
         for (const ScaledSize::Node* end = node + stage.stumpCount; node != end; ++node) {
-            __m256i feature = _mm256_mullo_epi32(boxWide<Step>(window, node->corner[0]),
-                                                 _mm256_set1_epi32(node->wholeWeight[0]));
-            feature = _mm256_add_epi32(feature,
-                                       _mm256_mullo_epi32(boxWide<Step>(window, node->corner[1]),
-                                                          _mm256_set1_epi32(node->wholeWeight[1])));
-            if (node->rectCount > 2) {
-                feature = _mm256_add_epi32(
-                    feature, _mm256_mullo_epi32(boxWide<Step>(window, node->corner[2]),
-                                                _mm256_set1_epi32(node->wholeWeight[2])));
-            }
+            const __m256i feature =
+                wideFeature<Step>(window, node->corner, node->wholeWeight, node->rectCount);
             const __m256d threshold = _mm256_set1_pd(node->threshold);
             const __m256d right = _mm256_set1_pd(node->value[0]);
             const __m256d left = _mm256_set1_pd(node->value[1]);
