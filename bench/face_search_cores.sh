@@ -41,6 +41,9 @@ median() {
     awk -F, -v name="\"$2_median\"" '$1 == name { printf "%.1f", $3 }' <<<"$1"
 }
 
+# Other work on the machine moves every figure: say how busy it was.
+echo "Load average before the runs: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc --all) cores"
+echo
 echo "| cores | normal: ours / OpenCV | advanced: ours / OpenCV |"
 echo "|---|---|---|"
 for n in "${counts[@]}"; do
@@ -51,3 +54,5 @@ for n in "${counts[@]}"; do
         "$(median "$out" BM_FaceSearch/normal)" "$(median "$out" BM_OpenCVCascade/normal)" \
         "$(median "$out" BM_FaceSearch/advanced)" "$(median "$out" BM_OpenCVCascade/advanced)"
 done
+echo
+echo "Load average after the runs: $(cut -d' ' -f1-3 /proc/loadavg)"
