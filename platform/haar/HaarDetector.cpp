@@ -147,6 +147,28 @@ __attribute__((target("avx2"))) inline __m256i wideFeature(const std::uint8_t* w
             0xF0);
     }
 }
+
+// The same for four windows `Step` (3 to 5) columns apart: the feature is
+// formed for the sixteen columns from the first window's on and the four
+// windows picked out. The loads end at most six elements past the last
+// window's value: past a row's end they read the next row, past the grey
+// sums' last row the planes that follow them; none of it is picked.
+template <int Step>
+__attribute__((target("avx2"))) inline __m128i spreadFeature(const std::uint8_t* window,
+                                                             const std::uint32_t (*corner)[4],
+                                                             const std::int32_t* weight,
+                                                             int rects) {
+    static_assert(Step >= 3 && Step <= 5);
+    // Lane i lies in column i * Step: in the first eight columns or the next.
+    const __m256i first = _mm256_setr_epi32(0, Step, 2 * Step % 8, 3 * Step % 8, 0, 0, 0, 0);
+    const __m256i second = _mm256_setr_epi32(0, 0, 2 * Step % 8, 3 * Step % 8, 0, 0, 0, 0);
+    constexpr int fromSecond = Step == 3 ? 0x8 : 0xC;
+    const __m256i picked = _mm256_blend_epi32(
+        _mm256_permutevar8x32_epi32(featureColumns(window, corner, weight, rects), first),
+        _mm256_permutevar8x32_epi32(featureColumns(window + 32, corner, weight, rects), second),
+        fromSecond);
+    return _mm256_castsi256_si128(picked);
+}
 #endif
 
 // Whether the processor evaluates windows side by side (AVX2).
@@ -507,6 +529,35 @@ __attribute__((target("avx2"))) unsigned HaarDetector::passWide(const ScaledSize
     return live;
 }
 
+// passLanes for four windows `Step` (3 to 5) columns apart of a size whose
+// features fit in 32 bits, with the features summed exactly in integers as
+// in passWide.
+template <int Step>
+__attribute__((target("avx2"))) unsigned HaarDetector::passSpread(const ScaledSize& s,
+                                                                  const std::uint8_t* window,
+                                                                  const double* norms,
+                                                                  unsigned live) const {
+    const __m256d norm = _mm256_loadu_pd(norms);
+    const ScaledSize::Node* nodes = s.nodes;
+    for (const HaarCascade::Stage& stage : cascade_->stages()) {
+        __m256d stageSum = _mm256_setzero_pd();
+        const ScaledSize::Node* node = nodes + stage.firstStump;
+        for (const ScaledSize::Node* end = node + stage.stumpCount; node != end; ++node) {
+            const __m256d feature = _mm256_cvtepi32_pd(
+                spreadFeature<Step>(window, node->corner, node->wholeWeight, node->rectCount));
+            const __m256d limit = _mm256_mul_pd(_mm256_set1_pd(node->threshold), norm);
+            const __m256d left = _mm256_cmp_pd(feature, limit, _CMP_LT_OQ);
+            stageSum =
+                _mm256_add_pd(stageSum, _mm256_blendv_pd(_mm256_set1_pd(node->value[0]),
+                                                         _mm256_set1_pd(node->value[1]), left));
+        }
+        live &= unsigned(_mm256_movemask_pd(
+            _mm256_cmp_pd(stageSum, _mm256_set1_pd(stage.threshold), _CMP_NLT_UQ)));
+        if (!live) return 0;
+    }
+    return live;
+}
+
 // What the edge test and the norm of scanRow give each of the four windows,
 // operation for operation, for windows whose squared grey sums fit in 32
 // bits. Gives the mask of the windows that pass the edge test.
@@ -532,6 +583,11 @@ __attribute__((target("avx2"))) unsigned HaarDetector::normLanes(const ScaledSiz
     return live;
 }
 #else
+template <int Step>
+unsigned HaarDetector::passSpread(const ScaledSize&, const std::uint8_t*, const double*,
+                                  unsigned) const {
+    return 0;
+}
 template <int Step>
 unsigned HaarDetector::passLanes(const ScaledSize&, const std::uint8_t*, const double*, unsigned,
                                  int) const {
@@ -634,6 +690,9 @@ void HaarDetector::scanRow(const ScaledSize& s, int y, int xFrom, int xTo,
             });
         }
     }
+    // With a step of 3 to 5 columns and features that fit in 32 bits, the
+    // four windows' features come from plain loads of the columns between.
+    const bool spread = wholeBands && s.featuresIn32Bits && step >= 3 && step <= 5;
     if (sideBySide_ && lanesAvailable()) {
         for (; x + (LANES - 1) * step < xEnd; x += LANES * step) {
             double norms[LANES] = {1, 1, 1, 1};
@@ -650,6 +709,11 @@ void HaarDetector::scanRow(const ScaledSize& s, int y, int xFrom, int xTo,
                 }
             }
             testGroup(x, LANES, live, norms, [&](const std::uint8_t* window) {
+                if (spread) {
+                    return step == 3   ? passSpread<3>(s, window, norms, live)
+                           : step == 4 ? passSpread<4>(s, window, norms, live)
+                                       : passSpread<5>(s, window, norms, live);
+                }
                 return step == 1   ? passLanes<1>(s, window, norms, live, step)
                        : step == 2 ? passLanes<2>(s, window, norms, live, step)
                                    : passLanes<0>(s, window, norms, live, step);

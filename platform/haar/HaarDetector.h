@@ -107,6 +107,11 @@ class HaarDetector {
     template <int Step>
     unsigned passWide(const ScaledSize& size, const std::uint8_t* window, const double* norms,
                       unsigned live) const;
+    // passLanes for steps of 3 to 5 columns and sizes whose features fit in
+    // 32 bits.
+    template <int Step>
+    unsigned passSpread(const ScaledSize& size, const std::uint8_t* window, const double* norms,
+                        unsigned live) const;
     // Scales the cascade to `size`, its nodes written from `nodes` on.
     ScaledSize scale(const WindowSize& size, ScaledNode* nodes) const;
     // The three sum planes at a window's corner, and the element offsets of
