@@ -454,6 +454,7 @@ bool HaarDetector::passesStages(const ScaledSize& s, const std::uint8_t* window,
 // rectangle sums wrap in 32 bits, become reals exactly, are weighted and
 // added in rectangle order, and the node values are added in node order. The
 // unused third rectangle of a node adds 0 in passesStages and is left out here.
+// With Step 3 to 5 the features are the exact whole numbers of spreadFeature.
 template <int Step>
 __attribute__((target("avx2"))) unsigned HaarDetector::passLanes(const ScaledSize& s,
                                                                  const std::uint8_t* window,
@@ -467,15 +468,21 @@ __attribute__((target("avx2"))) unsigned HaarDetector::passLanes(const ScaledSiz
         __m256d stageSum = _mm256_setzero_pd();
         const ScaledSize::Node* node = nodes + stage.firstStump;
         for (const ScaledSize::Node* end = node + stage.stumpCount; node != end; ++node) {
-            __m256d feature = _mm256_mul_pd(boxLanes<Step>(window, node->corner[0], spread),
-                                            _mm256_set1_pd(node->weight[0]));
-            feature = _mm256_add_pd(feature,
-                                    _mm256_mul_pd(boxLanes<Step>(window, node->corner[1], spread),
-                                                  _mm256_set1_pd(node->weight[1])));
-            if (node->rectCount > 2) {
+            __m256d feature;
+            if constexpr (Step >= 3) {
+                feature = _mm256_cvtepi32_pd(
+                    spreadFeature<Step>(window, node->corner, node->wholeWeight, node->rectCount));
+            } else {
+                feature = _mm256_mul_pd(boxLanes<Step>(window, node->corner[0], spread),
+                                        _mm256_set1_pd(node->weight[0]));
                 feature = _mm256_add_pd(
-                    feature, _mm256_mul_pd(boxLanes<Step>(window, node->corner[2], spread),
-                                           _mm256_set1_pd(node->weight[2])));
+                    feature, _mm256_mul_pd(boxLanes<Step>(window, node->corner[1], spread),
+                                           _mm256_set1_pd(node->weight[1])));
+                if (node->rectCount > 2) {
+                    feature = _mm256_add_pd(
+                        feature, _mm256_mul_pd(boxLanes<Step>(window, node->corner[2], spread),
+                                               _mm256_set1_pd(node->weight[2])));
+                }
             }
             const __m256d limit = _mm256_mul_pd(_mm256_set1_pd(node->threshold), norm);
             const __m256d left = _mm256_cmp_pd(feature, limit, _CMP_LT_OQ);
@@ -529,35 +536,6 @@ __attribute__((target("avx2"))) unsigned HaarDetector::passWide(const ScaledSize
     return live;
 }
 
-// passLanes for four windows `Step` (3 to 5) columns apart of a size whose
-// features fit in 32 bits, with the features summed exactly in integers as
-// in passWide.
-template <int Step>
-__attribute__((target("avx2"))) unsigned HaarDetector::passSpread(const ScaledSize& s,
-                                                                  const std::uint8_t* window,
-                                                                  const double* norms,
-                                                                  unsigned live) const {
-    const __m256d norm = _mm256_loadu_pd(norms);
-    const ScaledSize::Node* nodes = s.nodes;
-    for (const HaarCascade::Stage& stage : cascade_->stages()) {
-        __m256d stageSum = _mm256_setzero_pd();
-        const ScaledSize::Node* node = nodes + stage.firstStump;
-        for (const ScaledSize::Node* end = node + stage.stumpCount; node != end; ++node) {
-            const __m256d feature = _mm256_cvtepi32_pd(
-                spreadFeature<Step>(window, node->corner, node->wholeWeight, node->rectCount));
-            const __m256d limit = _mm256_mul_pd(_mm256_set1_pd(node->threshold), norm);
-            const __m256d left = _mm256_cmp_pd(feature, limit, _CMP_LT_OQ);
-            stageSum =
-                _mm256_add_pd(stageSum, _mm256_blendv_pd(_mm256_set1_pd(node->value[0]),
-                                                         _mm256_set1_pd(node->value[1]), left));
-        }
-        live &= unsigned(_mm256_movemask_pd(
-            _mm256_cmp_pd(stageSum, _mm256_set1_pd(stage.threshold), _CMP_NLT_UQ)));
-        if (!live) return 0;
-    }
-    return live;
-}
-
 // What the edge test and the norm of scanRow give each of the four windows,
 // operation for operation, for windows whose squared grey sums fit in 32
 // bits. Gives the mask of the windows that pass the edge test.
@@ -583,11 +561,6 @@ __attribute__((target("avx2"))) unsigned HaarDetector::normLanes(const ScaledSiz
     return live;
 }
 #else
-template <int Step>
-unsigned HaarDetector::passSpread(const ScaledSize&, const std::uint8_t*, const double*,
-                                  unsigned) const {
-    return 0;
-}
 template <int Step>
 unsigned HaarDetector::passLanes(const ScaledSize&, const std::uint8_t*, const double*, unsigned,
                                  int) const {
@@ -710,9 +683,9 @@ void HaarDetector::scanRow(const ScaledSize& s, int y, int xFrom, int xTo,
             }
             testGroup(x, LANES, live, norms, [&](const std::uint8_t* window) {
                 if (spread) {
-                    return step == 3   ? passSpread<3>(s, window, norms, live)
-                           : step == 4 ? passSpread<4>(s, window, norms, live)
-                                       : passSpread<5>(s, window, norms, live);
+                    return step == 3   ? passLanes<3>(s, window, norms, live, step)
+                           : step == 4 ? passLanes<4>(s, window, norms, live, step)
+                                       : passLanes<5>(s, window, norms, live, step);
                 }
                 return step == 1   ? passLanes<1>(s, window, norms, live, step)
                        : step == 2 ? passLanes<2>(s, window, norms, live, step)

@@ -96,7 +96,8 @@ class HaarDetector {
     // The same test for LANES windows at once, `step` columns apart from the
     // one whose sums start at `window`, with their norms; `live` marks the
     // lanes in use. Gives the mask of the lanes that pass. Step is `step`
-    // made fixed for 1 and 2, or 0 for any.
+    // made fixed for 1 and 2, or 0 for any; 3 to 5 stand for those steps in
+    // sizes whose features fit in 32 bits, summed in integers as in passWide.
     static constexpr int LANES = 4;
     template <int Step>
     unsigned passLanes(const ScaledSize& size, const std::uint8_t* window, const double* norms,
@@ -107,11 +108,6 @@ class HaarDetector {
     template <int Step>
     unsigned passWide(const ScaledSize& size, const std::uint8_t* window, const double* norms,
                       unsigned live) const;
-    // passLanes for steps of 3 to 5 columns and sizes whose features fit in
-    // 32 bits.
-    template <int Step>
-    unsigned passSpread(const ScaledSize& size, const std::uint8_t* window, const double* norms,
-                        unsigned live) const;
     // Scales the cascade to `size`, its nodes written from `nodes` on.
     ScaledSize scale(const WindowSize& size, ScaledNode* nodes) const;
     // The three sum planes at a window's corner, and the element offsets of
