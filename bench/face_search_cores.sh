@@ -48,8 +48,13 @@ echo "| cores | normal: ours / OpenCV | advanced: ours / OpenCV |"
 echo "|---|---|---|"
 for n in "${counts[@]}"; do
     cpus=$(IFS=,; echo "${allowed[*]:0:n}")
-    out=$(taskset -c "$cpus" "$program" --benchmark_repetitions="$repetitions" \
-        --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null)
+    # One family at a time: the CSV output wants the same counters in every row.
+    out=""
+    for family in BM_FaceSearch BM_OpenCVCascade; do
+        out+=$(taskset -c "$cpus" "$program" --benchmark_filter="^$family/" \
+            --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true \
+            --benchmark_format=csv 2>/dev/null)$'\n'
+    done
     printf '| %s | %s / %s ms | %s / %s ms |\n' "$n" \
         "$(median "$out" BM_FaceSearch/normal)" "$(median "$out" BM_OpenCVCascade/normal)" \
         "$(median "$out" BM_FaceSearch/advanced)" "$(median "$out" BM_OpenCVCascade/advanced)"
