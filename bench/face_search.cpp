@@ -1,6 +1,8 @@
 // One whole face search, from detect() to its event, on a 960 by 720 photo,
 // with the 60 ms ticks taken out by the manual clock; beside it, when OpenCV
 // is there, its cascade detector on the same reduced grey map as a baseline.
+// Both report the threads they use; bench/face_search_cores.sh runs them on
+// 1, 2, 4, 8 and all cores.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -11,6 +13,7 @@
 #include "facedetect/FacedetectorWeb.h"
 #include "runtime/AppFolder.h"
 #include "runtime/ManualClock.h"
+#include "runtime/WorkerPool.h"
 
 #ifdef QUORVEL_HAVE_OPENCV
 #include <opencv2/core.hpp>
@@ -71,6 +74,7 @@ void BM_FaceSearch(benchmark::State& state, const std::string& source) {
         state.ResumeTiming();
     }
     state.counters["faces"] = double(faces);
+    state.counters["threads"] = double(runtime::WorkerPool::concurrency());
 }
 BENCHMARK_CAPTURE(BM_FaceSearch, normal, std::string("photo"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FaceSearch, advanced, std::string("webcam"))->Unit(benchmark::kMillisecond);

@@ -5,9 +5,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "haar/ParallelRows.h"
 #include "haar/WorkMemory.h"
 #include "raster/BitmapData.h"
+#include "runtime/WorkerPool.h"
 
 namespace haar {
 
@@ -68,13 +68,13 @@ std::size_t GreyPlane::bandCount() const {
     return std::size_t((height_ + ROWS_PER_BAND - 1) / ROWS_PER_BAND);
 }
 
-// Bands of rows on the row threads, each given its first row and the row
+// Bands of rows on the worker pool, each given its first row and the row
 // after its last.
 void GreyPlane::forBands(const std::function<void(int, int)>& work) const {
     const std::size_t bands = bandCount();
-    const std::size_t threads = ParallelRows::threadsFor(
+    const std::size_t threads = runtime::WorkerPool::threadsFor(
         bands, std::size_t(ROWS_PER_BAND) * std::size_t(width_), PIXELS_PER_THREAD);
-    ParallelRows::run(bands, threads, [&](std::size_t band) {
+    runtime::WorkerPool::run(bands, threads, [&](std::size_t band) {
         const int top = int(band) * ROWS_PER_BAND;
         work(top, std::min(top + ROWS_PER_BAND, height_));
     });

@@ -11,7 +11,7 @@ class BitmapData;
 namespace haar {
 
 // An 8-bit plane of grey values inside the working memory, row by row. Its
-// operations work on bands of rows side by side on the row threads.
+// operations work on bands of rows side by side on the worker pool.
 class GreyPlane {
   public:
     // Counting area that equalise() needs: 256 32-bit counters.

@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "haar/CascadeDocument.h"
-#include "haar/ParallelRows.h"
+#include "runtime/WorkerPool.h"
 
 namespace haar {
 
@@ -173,7 +173,7 @@ std::optional<HaarCascade> HaarCascade::read(const CascadeDocument& document, st
     cascade.width_ = int(size[0]);
     cascade.height_ = int(size[1]);
 
-    // Stages are read side by side on the row threads, each into a part of
+    // Stages are read side by side on the worker pool, each into a part of
     // its own, and joined in their order, so the tables and the first fault
     // reported are the same as in one walk.
     std::vector<pugi::xml_node> stageNodes;
@@ -183,11 +183,12 @@ std::optional<HaarCascade> HaarCascade::read(const CascadeDocument& document, st
     std::vector<StagePart> parts(stageNodes.size());
     const int width = cascade.width_, height = cascade.height_;
     // Later stages are the larger ones, so they are handed out first.
-    ParallelRows::run(parts.size(), ParallelRows::threadsFor(parts.size(), 1, STAGES_PER_THREAD),
-                      [&](std::size_t i) {
-                          const std::size_t k = parts.size() - 1 - i;
-                          readStage(stageNodes[k], width, height, parts[k]);
-                      });
+    runtime::WorkerPool::run(parts.size(),
+                             runtime::WorkerPool::threadsFor(parts.size(), 1, STAGES_PER_THREAD),
+                             [&](std::size_t i) {
+                                 const std::size_t k = parts.size() - 1 - i;
+                                 readStage(stageNodes[k], width, height, parts[k]);
+                             });
     for (std::size_t i = 0; i < parts.size(); ++i) {
         if (!parts[i].error.empty()) {
             error = "cascade stage " + std::to_string(i) + ": " + parts[i].error;

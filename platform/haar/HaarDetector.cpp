@@ -7,9 +7,9 @@
 #include <stdexcept>
 
 #include "haar/CascadeDocument.h"
-#include "haar/ParallelRows.h"
 #include "haar/WorkMemory.h"
 #include "raster/BitmapData.h"
+#include "runtime/WorkerPool.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -54,14 +54,24 @@ inline std::uint32_t boxSum(const std::uint8_t* plane, std::size_t base, std::si
 
 #ifdef HAAR_HAVE_LANES
 // The 32-bit values of a plane at element offset `at` from `window` and the
-// next three positions `Step` elements apart. With Step 2 the load takes one
-// element past the last lane, which lies inside the working memory even at
-// the plane's end, since the grey sums are followed by the other planes.
+// next three positions `Step` elements apart; Step 0 stands for any step,
+// whose element offsets of the four positions are in `spread`, and loads
+// exactly those four values one by one (faster than a gather on some
+// processors). With Step 2 the load takes one
+// element past the last lane: for a window's corners that is at most the
+// row's last entry, and for a rectangle one pixel past the window at most
+// the next row's first entry, which lies inside the working memory even at
+// the plane's end, since the grey sums, where rectangles are read, are
+// followed by the other planes.
 template <int Step>
 __attribute__((target("avx2"))) inline __m128i loadLanes(const std::uint8_t* window,
-                                                         std::uint32_t at) {
+                                                         std::uint32_t at, __m128i spread) {
     const std::uint8_t* p = window + 4 * std::size_t(at);
-    if constexpr (Step == 1) {
+    if constexpr (Step == 0) {
+        const std::size_t step = std::size_t(_mm_extract_epi32(spread, 1)) * 4;
+        return _mm_setr_epi32(int(load32(p)), int(load32(p + step)), int(load32(p + 2 * step)),
+                              int(load32(p + 3 * step)));
+    } else if constexpr (Step == 1) {
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     } else {
         static_assert(Step == 2);
@@ -76,13 +86,88 @@ __attribute__((target("avx2"))) inline __m128i loadLanes(const std::uint8_t* win
 // and 2^31 added back, both steps exact.
 template <int Step>
 __attribute__((target("avx2"))) inline __m256d boxLanes(const std::uint8_t* window,
-                                                        const std::uint32_t* c) {
-    const __m128i sum = _mm_add_epi32(
-        _mm_sub_epi32(_mm_sub_epi32(loadLanes<Step>(window, c[3]), loadLanes<Step>(window, c[1])),
-                      loadLanes<Step>(window, c[2])),
-        loadLanes<Step>(window, c[0]));
+                                                        const std::uint32_t* c, __m128i spread) {
+    const __m128i sum =
+        _mm_add_epi32(_mm_sub_epi32(_mm_sub_epi32(loadLanes<Step>(window, c[3], spread),
+                                                  loadLanes<Step>(window, c[1], spread)),
+                                    loadLanes<Step>(window, c[2], spread)),
+                      loadLanes<Step>(window, c[0], spread));
     return _mm256_add_pd(_mm256_cvtepi32_pd(_mm_xor_si128(sum, _mm_set1_epi32(INT32_MIN))),
                          _mm256_set1_pd(2147483648.0));
+}
+
+// Sums of one rectangle over eight neighbouring columns from element offset
+// `at` of `window` on, wrapping in 32 bits as boxSum does.
+__attribute__((target("avx2"))) inline __m256i loadColumns(const std::uint8_t* window,
+                                                           std::uint32_t at) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window + 4 * std::size_t(at)));
+}
+
+__attribute__((target("avx2"))) inline __m256i boxColumns(const std::uint8_t* window,
+                                                          const std::uint32_t* c) {
+    return _mm256_add_epi32(
+        _mm256_sub_epi32(_mm256_sub_epi32(loadColumns(window, c[3]), loadColumns(window, c[1])),
+                         loadColumns(window, c[2])),
+        loadColumns(window, c[0]));
+}
+
+// The weighted sum of a node's rectangles over eight neighbouring columns.
+__attribute__((target("avx2"))) inline __m256i featureColumns(const std::uint8_t* window,
+                                                              const std::uint32_t (*corner)[4],
+                                                              const std::int32_t* weight,
+                                                              int rects) {
+    __m256i f = _mm256_mullo_epi32(boxColumns(window, corner[0]), _mm256_set1_epi32(weight[0]));
+    f = _mm256_add_epi32(
+        f, _mm256_mullo_epi32(boxColumns(window, corner[1]), _mm256_set1_epi32(weight[1])));
+    if (rects > 2) {
+        f = _mm256_add_epi32(
+            f, _mm256_mullo_epi32(boxColumns(window, corner[2]), _mm256_set1_epi32(weight[2])));
+    }
+    return f;
+}
+
+// The whole-number feature of a node for eight windows `Step` (1 or 2)
+// columns apart, in 32-bit integers: exact where the size's features fit.
+// With Step 2 the feature is formed for all sixteen columns from the first
+// window's on, and the windows' eight are picked out of it at the end, which
+// takes fewer operations than picking them out of every load; its loads end
+// one element past the last window, as those of loadLanes.
+template <int Step>
+__attribute__((target("avx2"))) inline __m256i wideFeature(const std::uint8_t* window,
+                                                           const std::uint32_t (*corner)[4],
+                                                           const std::int32_t* weight, int rects) {
+    if constexpr (Step == 1) {
+        return featureColumns(window, corner, weight, rects);
+    } else {
+        static_assert(Step == 2);
+        const __m256i even = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
+        return _mm256_blend_epi32(
+            _mm256_permutevar8x32_epi32(featureColumns(window, corner, weight, rects), even),
+            _mm256_permutevar8x32_epi32(featureColumns(window + 32, corner, weight, rects), even),
+            0xF0);
+    }
+}
+
+// The same for four windows `Step` (3 to 5) columns apart: the feature is
+// formed for the sixteen columns from the first window's on and the four
+// windows picked out. The loads end at most six elements past the last
+// window's value: past a row's end they read the next row, past the grey
+// sums' last row the planes that follow them; none of it is picked.
+template <int Step>
+__attribute__((target("avx2"))) inline __m128i spreadFeature(const std::uint8_t* window,
+                                                             const std::uint32_t (*corner)[4],
+                                                             const std::int32_t* weight,
+                                                             int rects) {
+    static_assert(Step >= 3 && Step <= 5);
+    // Lane i lies in column i * Step: in the first eight columns or the next.
+    const __m256i first = _mm256_setr_epi32(0, Step, 2 * Step % 8, 3 * Step % 8, 0, 0, 0, 0);
+    const __m256i second = _mm256_setr_epi32(0, 0, 2 * Step % 8, 3 * Step % 8, 0, 0, 0, 0);
+    constexpr int fromSecond = Step == 3 ? 0x8 : 0xC;
+    const __m256i picked = _mm256_blend_epi32(
+        _mm256_permutevar8x32_epi32(featureColumns(window, corner, weight, rects), first),
+        _mm256_permutevar8x32_epi32(featureColumns(window + 32, corner, weight, rects), second),
+        fromSecond);
+    return _mm256_castsi256_si128(picked);
 }
 #endif
 
@@ -121,11 +206,18 @@ struct HaarDetector::ScaledSize {
     // summed in bands of `bandRows` rows, each of which stays below 2^32.
     int bandRows;
     bool wholeWeights;  // every weight a whole number of small size
+    // Whole weights small enough that every feature of the size, and every
+    // weighted rectangle sum in it, fits in 31 bits.
+    bool featuresIn32Bits;
     const Node* nodes;  // in cascade order
 };
 
 std::size_t HaarDetector::workAreaSize(int width, int height) {
-    return WorkMemory::powerOfTwoAtLeast(12 * std::size_t(width) * std::size_t(height));
+    return WorkMemory::powerOfTwoAtLeast(12 * planeEntries(width, height));
+}
+
+std::size_t HaarDetector::planeEntries(int width, int height) {
+    return (std::size_t(width) + 1) * (std::size_t(height) + 1);
 }
 
 HaarDetector::HaarDetector() = default;
@@ -180,7 +272,7 @@ bool HaarDetector::setup(std::uint8_t* area, std::shared_ptr<const raster::Bitma
     const std::size_t stumps = cascade_->stumps().size();
     scaled_.assign(n, ScaledSize{});
     nodes_.reset(new ScaledNode[n * stumps]);
-    ParallelRows::run(
+    runtime::WorkerPool::run(
         n, n, [&](std::size_t i) { scaled_[i] = scale(sizes_[i], nodes_.get() + i * stumps); });
     return true;
 }
@@ -201,22 +293,25 @@ void HaarDetector::step() {
 
 void HaarDetector::buildSums() {
     const int w = mapWidth_, h = mapHeight_;
-    const std::size_t n = std::size_t(w) * std::size_t(h);
+    const std::size_t stride = std::size_t(w) + 1;
+    const std::size_t entries = planeEntries(w, h);
     std::uint8_t* grey = area_;
-    std::uint8_t* square = area_ + 4 * n;
-    std::uint8_t* edge = area_ + 8 * n;
-    // Entry (x, y) sums the pixels left of column x and above row y, so row 0
-    // and column 0 are 0 and a window ending at (x + W, y + H) needs no entry
-    // outside the plane: the scan keeps x + W < map width and y + H < height.
+    std::uint8_t* square = area_ + 4 * entries;
+    std::uint8_t* edge = area_ + 8 * entries;
+    // Entry (x, y), for x from 0 to the map's width and y from 0 to its
+    // height, sums the pixels left of column x and above row y; row 0 and
+    // column 0 are 0. Every rectangle of a window at (x, y) ends at most one
+    // pixel past the window, at x + W + 1 <= map width (and likewise down),
+    // since the scan keeps x + W < map width: all its corners are entries.
     // First every row gets the sums along the pixel row above it, then the
     // rows are added up downwards; both passes split into independent parts.
     const std::size_t threads =
-        ParallelRows::threadsFor(std::size_t(h), std::size_t(w), SUM_PIXELS_PER_THREAD);
+        runtime::WorkerPool::threadsFor(std::size_t(h) + 1, stride, SUM_PIXELS_PER_THREAD);
     const raster::BitmapData& map = *map_;
-    ParallelRows::run(std::size_t(h), threads, [&](std::size_t y) {
-        const std::size_t row = y * std::size_t(w);
+    runtime::WorkerPool::run(std::size_t(h) + 1, threads, [&](std::size_t y) {
+        const std::size_t row = y * stride;
         if (y == 0) {
-            for (std::uint8_t* plane : {grey, square, edge}) std::fill_n(plane, 4 * w, 0);
+            for (std::uint8_t* plane : {grey, square, edge}) std::fill_n(plane, 4 * stride, 0);
             return;
         }
         const std::uint32_t* pixels = map.scanLine(int(y) - 1);
@@ -225,7 +320,7 @@ void HaarDetector::buildSums() {
         store32(grey + 4 * row, 0);
         store32(square + 4 * row, 0);
         store32(edge + 4 * row, 0);
-        for (int x = 1; x < w; ++x) {
+        for (int x = 1; x <= w; ++x) {
             const std::uint32_t v = pixels[x - 1] & 0xFF;
             g += v;
             q += v * v;
@@ -237,16 +332,16 @@ void HaarDetector::buildSums() {
         }
     });
     // Each plane's columns go in strips of their own, so that all threads
-    // have a share even on a narrow map.
+    // have a share even on a narrow map; column 0 stays 0.
     const std::size_t strips = (std::size_t(w) + SUM_COLUMNS - 1) / SUM_COLUMNS;
     std::uint8_t* const planes[] = {grey, square, edge};
-    ParallelRows::run(3 * strips, std::min(threads, 3 * strips), [&](std::size_t item) {
+    runtime::WorkerPool::run(3 * strips, std::min(threads, 3 * strips), [&](std::size_t item) {
         std::uint8_t* const plane = planes[item / strips];
-        const std::size_t first = item % strips * SUM_COLUMNS;
-        const std::size_t last = std::min(first + SUM_COLUMNS, std::size_t(w));
-        for (int y = 2; y < h; ++y) {
-            std::uint8_t* const row = plane + 4 * std::size_t(y) * w;
-            const std::uint8_t* const above = row - 4 * std::size_t(w);
+        const std::size_t first = 1 + item % strips * SUM_COLUMNS;
+        const std::size_t last = std::min(first + SUM_COLUMNS, stride);
+        for (int y = 2; y <= h; ++y) {
+            std::uint8_t* const row = plane + 4 * std::size_t(y) * stride;
+            const std::uint8_t* const above = row - 4 * stride;
             for (std::size_t x = first; x < last; ++x) {
                 store32(row + 4 * x, load32(row + 4 * x) + load32(above + 4 * x));
             }
@@ -267,7 +362,7 @@ HaarDetector::ScaledSize HaarDetector::scale(const WindowSize& size, ScaledNode*
     const double rowsPerBand = std::floor(4294967295.0 / (65025.0 * size.width));
     s.bandRows = int(std::min<double>(size.height, std::max(1.0, rowsPerBand)));
     const int cw = cascade_->width(), ch = cascade_->height();
-    const std::uint32_t mw = std::uint32_t(mapWidth_);
+    const std::uint32_t stride = std::uint32_t(mapWidth_) + 1;
     const auto& rects = cascade_->rects();
     s.wholeWeights = wholeWeights_;
     // Rectangle values are whole numbers from 0 to the cascade's window size,
@@ -276,6 +371,7 @@ HaarDetector::ScaledSize HaarDetector::scale(const WindowSize& size, ScaledNode*
     for (int v = 0; v <= cw; ++v) alongX[std::size_t(v)] = int(v * double(size.width) / cw + 0.5);
     for (int v = 0; v <= ch; ++v) alongY[std::size_t(v)] = int(v * double(size.height) / ch + 0.5);
     s.nodes = nodes;
+    s.featuresIn32Bits = s.wholeWeights;
     for (const HaarCascade::Stump& stump : cascade_->stumps()) {
         ScaledSize::Node node{};
         node.threshold = stump.threshold;
@@ -283,14 +379,17 @@ HaarDetector::ScaledSize HaarDetector::scale(const WindowSize& size, ScaledNode*
         node.value[1] = stump.leftVal;
         for (int k = 0; k < stump.rectCount; ++k) {
             const HaarCascade::Rect& r = rects[std::size_t(stump.firstRect + k)];
+            // Offset and size are rounded each on its own and taken as they
+            // come: a rectangle that ends on the window's edge may reach one
+            // pixel past it, which the sum planes hold (see buildSums). More
+            // is impossible: each rounding adds at most one half, and the
+            // cascade keeps its rectangles inside its window.
             const int x = alongX[std::size_t(r.x)];
             const int y = alongY[std::size_t(r.y)];
-            // Rounding both the offset and the size up can push a rectangle
-            // that ends on the window's edge one pixel past it; it is cut back
-            // so no sum reaches beyond the window.
-            const int w = std::min(alongX[std::size_t(r.width)], size.width - x);
-            const int h = std::min(alongY[std::size_t(r.height)], size.height - y);
-            const std::uint32_t top = std::uint32_t(y) * mw, bottom = std::uint32_t(y + h) * mw;
+            const int w = alongX[std::size_t(r.width)];
+            const int h = alongY[std::size_t(r.height)];
+            const std::uint32_t top = std::uint32_t(y) * stride;
+            const std::uint32_t bottom = std::uint32_t(y + h) * stride;
             node.corner[k][0] = top + x;
             node.corner[k][1] = top + x + w;
             node.corner[k][2] = bottom + x;
@@ -299,6 +398,15 @@ HaarDetector::ScaledSize HaarDetector::scale(const WindowSize& size, ScaledNode*
             node.wholeWeight[k] = s.wholeWeights ? std::int32_t(r.weight) : 0;
         }
         node.rectCount = stump.rectCount;
+        if (s.featuresIn32Bits) {
+            double largest = 0;  // the largest value the feature's terms can add up to
+            for (int k = 0; k < stump.rectCount; ++k) {
+                const HaarCascade::Rect& r = rects[std::size_t(stump.firstRect + k)];
+                largest += std::abs(r.weight) * 255.0 * alongX[std::size_t(r.width)] *
+                           alongY[std::size_t(r.height)];
+            }
+            s.featuresIn32Bits = largest < 2147483648.0;
+        }
         *nodes++ = node;
     }
     return s;
@@ -346,26 +454,35 @@ bool HaarDetector::passesStages(const ScaledSize& s, const std::uint8_t* window,
 // rectangle sums wrap in 32 bits, become reals exactly, are weighted and
 // added in rectangle order, and the node values are added in node order. The
 // unused third rectangle of a node adds 0 in passesStages and is left out here.
+// With Step 3 to 5 the features are the exact whole numbers of spreadFeature.
 template <int Step>
 __attribute__((target("avx2"))) unsigned HaarDetector::passLanes(const ScaledSize& s,
                                                                  const std::uint8_t* window,
-                                                                 const double* norms,
-                                                                 unsigned live) const {
+                                                                 const double* norms, unsigned live,
+                                                                 int step) const {
     static_assert(LANES == 4);
+    const __m128i spread = _mm_mullo_epi32(_mm_set1_epi32(step), _mm_setr_epi32(0, 1, 2, 3));
     const __m256d norm = _mm256_loadu_pd(norms);
     const ScaledSize::Node* nodes = s.nodes;
     for (const HaarCascade::Stage& stage : cascade_->stages()) {
         __m256d stageSum = _mm256_setzero_pd();
         const ScaledSize::Node* node = nodes + stage.firstStump;
         for (const ScaledSize::Node* end = node + stage.stumpCount; node != end; ++node) {
-            __m256d feature = _mm256_mul_pd(boxLanes<Step>(window, node->corner[0]),
-                                            _mm256_set1_pd(node->weight[0]));
-            feature = _mm256_add_pd(feature, _mm256_mul_pd(boxLanes<Step>(window, node->corner[1]),
-                                                           _mm256_set1_pd(node->weight[1])));
-            if (node->rectCount > 2) {
-                feature =
-                    _mm256_add_pd(feature, _mm256_mul_pd(boxLanes<Step>(window, node->corner[2]),
-                                                         _mm256_set1_pd(node->weight[2])));
+            __m256d feature;
+            if constexpr (Step >= 3) {
+                feature = _mm256_cvtepi32_pd(
+                    spreadFeature<Step>(window, node->corner, node->wholeWeight, node->rectCount));
+            } else {
+                feature = _mm256_mul_pd(boxLanes<Step>(window, node->corner[0], spread),
+                                        _mm256_set1_pd(node->weight[0]));
+                feature = _mm256_add_pd(
+                    feature, _mm256_mul_pd(boxLanes<Step>(window, node->corner[1], spread),
+                                           _mm256_set1_pd(node->weight[1])));
+                if (node->rectCount > 2) {
+                    feature = _mm256_add_pd(
+                        feature, _mm256_mul_pd(boxLanes<Step>(window, node->corner[2], spread),
+                                               _mm256_set1_pd(node->weight[2])));
+                }
             }
             const __m256d limit = _mm256_mul_pd(_mm256_set1_pd(node->threshold), norm);
             const __m256d left = _mm256_cmp_pd(feature, limit, _CMP_LT_OQ);
@@ -381,22 +498,61 @@ __attribute__((target("avx2"))) unsigned HaarDetector::passLanes(const ScaledSiz
     return live;
 }
 
+// passLanes for WIDE windows of a size whose features fit in 32 bits: each
+// feature is summed exactly in 32-bit integers, which is the whole number
+// that the reals of passesStages hold as well, and then compared and added
+// up as there.
+template <int Step>
+__attribute__((target("avx2"))) unsigned HaarDetector::passWide(const ScaledSize& s,
+                                                                const std::uint8_t* window,
+                                                                const double* norms,
+                                                                unsigned live) const {
+    static_assert(WIDE == 8);
+    const __m256d normLow = _mm256_loadu_pd(norms), normHigh = _mm256_loadu_pd(norms + 4);
+    const ScaledSize::Node* nodes = s.nodes;
+    for (const HaarCascade::Stage& stage : cascade_->stages()) {
+        __m256d sumLow = _mm256_setzero_pd(), sumHigh = _mm256_setzero_pd();
+        const ScaledSize::Node* node = nodes + stage.firstStump;
+        for (const ScaledSize::Node* end = node + stage.stumpCount; node != end; ++node) {
+            const __m256i feature =
+                wideFeature<Step>(window, node->corner, node->wholeWeight, node->rectCount);
+            const __m256d threshold = _mm256_set1_pd(node->threshold);
+            const __m256d right = _mm256_set1_pd(node->value[0]);
+            const __m256d left = _mm256_set1_pd(node->value[1]);
+            const __m256d leftLow =
+                _mm256_cmp_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(feature)),
+                              _mm256_mul_pd(threshold, normLow), _CMP_LT_OQ);
+            const __m256d leftHigh =
+                _mm256_cmp_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(feature, 1)),
+                              _mm256_mul_pd(threshold, normHigh), _CMP_LT_OQ);
+            sumLow = _mm256_add_pd(sumLow, _mm256_blendv_pd(right, left, leftLow));
+            sumHigh = _mm256_add_pd(sumHigh, _mm256_blendv_pd(right, left, leftHigh));
+        }
+        const __m256d threshold = _mm256_set1_pd(stage.threshold);
+        live &= unsigned(_mm256_movemask_pd(_mm256_cmp_pd(sumLow, threshold, _CMP_NLT_UQ))) |
+                unsigned(_mm256_movemask_pd(_mm256_cmp_pd(sumHigh, threshold, _CMP_NLT_UQ))) << 4;
+        if (!live) return 0;
+    }
+    return live;
+}
+
 // What the edge test and the norm of scanRow give each of the four windows,
 // operation for operation, for windows whose squared grey sums fit in 32
 // bits. Gives the mask of the windows that pass the edge test.
 template <int Step>
 __attribute__((target("avx2"))) unsigned HaarDetector::normLanes(const ScaledSize& s,
                                                                  const SumCorners& at,
-                                                                 double* norms) {
-    const __m256d edges = boxLanes<Step>(at.edge, at.corners);
+                                                                 double* norms, int step) {
+    const __m128i spread = _mm_mullo_epi32(_mm_set1_epi32(step), _mm_setr_epi32(0, 1, 2, 3));
+    const __m256d edges = boxLanes<Step>(at.edge, at.corners, spread);
     // Skipped where the edge sum is less than the limit.
     const unsigned live = unsigned(
         _mm256_movemask_pd(_mm256_cmp_pd(edges, _mm256_set1_pd(s.edgeLimit), _CMP_NLT_UQ)));
     if (!live) return 0;
     const __m256d greyNorm = _mm256_set1_pd(s.greyNorm);
-    const __m256d mean = _mm256_div_pd(boxLanes<Step>(at.grey, at.corners), greyNorm);
+    const __m256d mean = _mm256_div_pd(boxLanes<Step>(at.grey, at.corners, spread), greyNorm);
     const __m256d variance = _mm256_sub_pd(
-        _mm256_div_pd(boxLanes<Step>(at.square, at.corners), _mm256_set1_pd(s.squareNorm)),
+        _mm256_div_pd(boxLanes<Step>(at.square, at.corners, spread), _mm256_set1_pd(s.squareNorm)),
         _mm256_mul_pd(mean, mean));
     const __m256d sigma =
         _mm256_blendv_pd(_mm256_set1_pd(1.0), _mm256_sqrt_pd(variance),
@@ -406,26 +562,31 @@ __attribute__((target("avx2"))) unsigned HaarDetector::normLanes(const ScaledSiz
 }
 #else
 template <int Step>
-unsigned HaarDetector::passLanes(const ScaledSize&, const std::uint8_t*, const double*,
-                                 unsigned) const {
+unsigned HaarDetector::passLanes(const ScaledSize&, const std::uint8_t*, const double*, unsigned,
+                                 int) const {
     return 0;
 }
 template <int Step>
-unsigned HaarDetector::normLanes(const ScaledSize&, const SumCorners&, double*) {
+unsigned HaarDetector::normLanes(const ScaledSize&, const SumCorners&, double*, int) {
+    return 0;
+}
+template <int Step>
+unsigned HaarDetector::passWide(const ScaledSize&, const std::uint8_t*, const double*,
+                                unsigned) const {
     return 0;
 }
 #endif
 
 void HaarDetector::scanRow(const ScaledSize& s, int y, int xFrom, int xTo,
                            std::vector<DetectionRect>& out) const {
-    const std::size_t n = std::size_t(mapWidth_) * std::size_t(mapHeight_);
+    const std::size_t entries = planeEntries(mapWidth_, mapHeight_);
     const std::uint8_t* grey = area_;
-    const std::uint8_t* square = area_ + 4 * n;
-    const std::uint8_t* edge = area_ + 8 * n;
-    const std::size_t mw = std::size_t(mapWidth_);
-    const std::size_t c01 = s.width, c10 = s.height * mw, c11 = c10 + s.width;
+    const std::uint8_t* square = area_ + 4 * entries;
+    const std::uint8_t* edge = area_ + 8 * entries;
+    const std::size_t stride = std::size_t(mapWidth_) + 1;  // entries per row of a plane
+    const std::size_t c01 = s.width, c10 = s.height * stride, c11 = c10 + s.width;
     const int xEnd = std::min(mapWidth_ - s.width, xTo);
-    const std::size_t row = std::size_t(y) * mw;
+    const std::size_t row = std::size_t(y) * stride;
 
     // The edge test, then the norm of the window: sigma * W * H * 255.
     auto normAt = [&](int x, double& norm) {
@@ -439,7 +600,8 @@ void HaarDetector::scanRow(const ScaledSize& s, int y, int xFrom, int xTo,
             std::uint64_t total = 0;
             for (int r = 0; r < s.height; r += s.bandRows) {
                 const std::size_t rows = std::size_t(std::min(s.bandRows, s.height - r));
-                total += boxSum(square, base + r * mw, c01, rows * mw, rows * mw + s.width);
+                total +=
+                    boxSum(square, base + r * stride, c01, rows * stride, rows * stride + s.width);
             }
             squares = double(total);
         }
@@ -457,39 +619,78 @@ void HaarDetector::scanRow(const ScaledSize& s, int y, int xFrom, int xTo,
     };
 
     int x = xFrom;
-    // With a step of one or two columns, LANES neighbouring windows read
-    // their sums side by side and are tested together; a group with a single
-    // window that passes the edge test goes the plain way.
+    // LANES neighbouring windows read their sums side by side and are tested
+    // together: with a step of one or two columns in plain loads, with a
+    // larger one value by value; a group with a single window that passes
+    // the edge test goes the plain way.
     const int step = s.stepX;
     const bool wholeBands = s.bandRows >= s.height;
     const std::uint32_t corners[4] = {0, std::uint32_t(c01), std::uint32_t(c10),
                                       std::uint32_t(c11)};
-    if (sideBySide_ && lanesAvailable() && (step == 1 || step == 2)) {
+    // Of a group of `count` windows from x on, those that passed the edge
+    // test (`live`) are tested, a single one the plain way, more together by
+    // `together` given their sums; the hits are recorded.
+    auto testGroup = [&](int x, int count, unsigned live, const double* norms, auto together) {
+        if (!live) return;
+        unsigned passed;
+        if ((live & (live - 1)) == 0) {
+            const int i = std::countr_zero(live);
+            passed = passes(x + i * step, norms[i]) ? live : 0;
+        } else {
+            passed = together(grey + 4 * (row + x));
+        }
+        for (int i = 0; i < count; ++i) {
+            if (passed & (1u << i)) out.push_back({x + i * step, y, s.width, s.height});
+        }
+    };
+    // Sizes whose features fit in 32 bits go WIDE windows at a time with
+    // a step of one or two columns, the rest of the row as below.
+    if (sideBySide_ && lanesAvailable() && wholeBands && s.featuresIn32Bits &&
+        (step == 1 || step == 2)) {
+        for (; x + (WIDE - 1) * step < xEnd; x += WIDE * step) {
+            double norms[WIDE];
+            unsigned live = 0;
+            for (int half = 0; half < WIDE; half += LANES) {
+                const std::size_t base = 4 * (row + x + half * step);
+                const SumCorners at{grey + base, square + base, edge + base, corners};
+                live |= (step == 1 ? normLanes<1>(s, at, norms + half, step)
+                                   : normLanes<2>(s, at, norms + half, step))
+                        << half;
+            }
+            testGroup(x, WIDE, live, norms, [&](const std::uint8_t* window) {
+                return step == 1 ? passWide<1>(s, window, norms, live)
+                                 : passWide<2>(s, window, norms, live);
+            });
+        }
+    }
+    // With a step of 3 to 5 columns and features that fit in 32 bits, the
+    // four windows' features come from plain loads of the columns between.
+    const bool spread = wholeBands && s.featuresIn32Bits && step >= 3 && step <= 5;
+    if (sideBySide_ && lanesAvailable()) {
         for (; x + (LANES - 1) * step < xEnd; x += LANES * step) {
             double norms[LANES] = {1, 1, 1, 1};
             unsigned live = 0;
             if (wholeBands) {
                 const std::size_t base = 4 * (row + x);
                 const SumCorners at{grey + base, square + base, edge + base, corners};
-                live = step == 1 ? normLanes<1>(s, at, norms) : normLanes<2>(s, at, norms);
+                live = step == 1   ? normLanes<1>(s, at, norms, step)
+                       : step == 2 ? normLanes<2>(s, at, norms, step)
+                                   : normLanes<0>(s, at, norms, step);
             } else {
                 for (int i = 0; i < LANES; ++i) {
                     if (normAt(x + i * step, norms[i])) live |= 1u << i;
                 }
             }
-            if (!live) continue;
-            unsigned passed;
-            if ((live & (live - 1)) == 0) {
-                const int i = std::countr_zero(live);
-                passed = passes(x + i * step, norms[i]) ? live : 0;
-            } else {
-                const std::uint8_t* window = grey + 4 * (row + x);
-                passed = step == 1 ? passLanes<1>(s, window, norms, live)
-                                   : passLanes<2>(s, window, norms, live);
-            }
-            for (int i = 0; i < LANES; ++i) {
-                if (passed & (1u << i)) out.push_back({x + i * step, y, s.width, s.height});
-            }
+            testGroup(x, LANES, live, norms, [&](const std::uint8_t* window) {
+                if (spread) {
+                    return step == 3   ? passLanes<3>(s, window, norms, live, step)
+                           : step == 4 ? passLanes<4>(s, window, norms, live, step)
+                                       : passLanes<5>(s, window, norms, live, step);
+                }
+                return step == 1   ? passLanes<1>(s, window, norms, live, step)
+                       : step == 2 ? passLanes<2>(s, window, norms, live, step)
+                                   : passLanes<0>(s, window, norms, live, step);
+            });
         }
     }
     for (; x < xEnd; x += step) {
@@ -524,9 +725,9 @@ void HaarDetector::scanSizes(std::size_t from, std::size_t to) {
     if (jobs.empty()) return;
 
     std::vector<std::vector<DetectionRect>> found(jobs.size());
-    const std::size_t threads = ParallelRows::threadsFor(jobs.size(), cost / jobs.size() + 1,
-                                                         WINDOWS_PER_THREAD, unsigned(threads_));
-    ParallelRows::run(jobs.size(), threads, [&](std::size_t j) {
+    const std::size_t threads =
+        runtime::WorkerPool::threadsFor(jobs.size(), cost / jobs.size() + 1, WINDOWS_PER_THREAD);
+    runtime::WorkerPool::run(jobs.size(), threads, [&](std::size_t j) {
         const Job& job = jobs[j];
         scanRow(scaled_[from + job.size], job.y, job.xFrom, job.xTo, found[j]);
     });

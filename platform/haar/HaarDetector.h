@@ -22,17 +22,20 @@ class CascadeDocument;
 // A Haar-cascade detector that scans a grey map with windows of growing size.
 //
 // Its running sums (grey values, squared grey values, edge values; each a
-// 32-bit plane of map size holding the sum of everything above and to the
-// left) live in an area of the caller's working memory. A cycle of the scan
+// 32-bit plane one entry wider and taller than the map, holding the sum of
+// everything above and to the left) live in an area of the caller's working
+// memory. A cycle of the scan
 // is cut into steps: the first step calls the image-update hook, builds the
 // sums and scans the first part of the window sizes, the second scans the
-// rest. Rows of one window size are scanned on several threads; the hits are
-// put together in scan order (window size, row, column) before step()
-// returns.
+// rest. Rows of one window size are scanned on the process's worker pool;
+// the hits are put together in scan order (window size, row, column) before
+// step() returns, the same at every size of the pool.
 class HaarDetector {
   public:
     // D: the smallest power of two that holds the three sum planes.
     static std::size_t workAreaSize(int width, int height);
+    // Entries of one sum plane: (width + 1) by (height + 1).
+    static std::size_t planeEntries(int width, int height);
 
     HaarDetector();
     ~HaarDetector();
@@ -75,7 +78,6 @@ class HaarDetector {
     // Scan step in pixels for a window side.
     int stepFor(int side) const;
 
-    void setThreadCount(int threads) { threads_ = threads; }
     // Whether neighbouring windows may be tested side by side where the
     // processor allows (the default); the hits are the same either way.
     void setSideBySide(bool on) { sideBySide_ = on; }
@@ -93,11 +95,19 @@ class HaarDetector {
     bool passesStages(const ScaledSize& size, const std::uint8_t* window, double norm) const;
     // The same test for LANES windows at once, `step` columns apart from the
     // one whose sums start at `window`, with their norms; `live` marks the
-    // lanes in use. Gives the mask of the lanes that pass.
+    // lanes in use. Gives the mask of the lanes that pass. Step is `step`
+    // made fixed for 1 and 2, or 0 for any; 3 to 5 stand for those steps in
+    // sizes whose features fit in 32 bits, summed in integers as in passWide.
     static constexpr int LANES = 4;
     template <int Step>
     unsigned passLanes(const ScaledSize& size, const std::uint8_t* window, const double* norms,
-                       unsigned live) const;
+                       unsigned live, int step) const;
+    // The same for WIDE windows, for a step of 1 or 2 columns and sizes whose
+    // features fit in 32 bits.
+    static constexpr int WIDE = 8;
+    template <int Step>
+    unsigned passWide(const ScaledSize& size, const std::uint8_t* window, const double* norms,
+                      unsigned live) const;
     // Scales the cascade to `size`, its nodes written from `nodes` on.
     ScaledSize scale(const WindowSize& size, ScaledNode* nodes) const;
     // The three sum planes at a window's corner, and the element offsets of
@@ -107,14 +117,14 @@ class HaarDetector {
         const std::uint32_t* corners;
     };
     template <int Step>
-    static unsigned normLanes(const ScaledSize& size, const SumCorners& at, double* norms);
+    static unsigned normLanes(const ScaledSize& size, const SumCorners& at, double* norms,
+                              int step);
 
     double baseScale_ = 2;
     double scaleIncrement_ = 1.2;
     double stepIncrement_ = 0.05;
     double edgesDensity_ = 2.55;
     int stepsPerCycle_ = 2;
-    int threads_ = 0;
     bool sideBySide_ = true;
     const std::uint8_t* edges_ = nullptr;
     std::function<void()> imageUpdate_;

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "haar/ParallelRows.h"
 #include "haar/WorkMemory.h"
+#include "runtime/WorkerPool.h"
 
 namespace haar {
 
@@ -111,9 +111,9 @@ void SobelEdges::compute(const std::uint8_t* grey, std::uint8_t* edges) const {
     const std::size_t chunks =
         std::size_t(h > 2 ? (h - 2 + ROWS_PER_CHUNK - 1) / ROWS_PER_CHUNK : 0);
     const std::size_t threads =
-        ParallelRows::threadsFor(chunks, std::size_t(ROWS_PER_CHUNK) * w, PIXELS_PER_THREAD);
+        runtime::WorkerPool::threadsFor(chunks, std::size_t(ROWS_PER_CHUNK) * w, PIXELS_PER_THREAD);
     auto rows = [&](const auto& pass) {
-        ParallelRows::run(chunks, threads, [&](std::size_t chunk) {
+        runtime::WorkerPool::run(chunks, threads, [&](std::size_t chunk) {
             const int first = 1 + int(chunk) * ROWS_PER_CHUNK;
             for (int y = first; y < std::min(first + ROWS_PER_CHUNK, h - 1); ++y) pass(y);
         });

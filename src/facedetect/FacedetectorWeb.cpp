@@ -4,9 +4,9 @@
 #include <cmath>
 #include <new>
 
-#include "haar/ParallelRows.h"
 #include "haar/RectGrouping.h"
 #include "log.h"
+#include "runtime/WorkerPool.h"
 
 namespace {
 
@@ -174,16 +174,16 @@ void FacedetectorWeb::updateImageAndEdges() {
 }
 
 // The smoothed reduction and the grey conversion, band by band of rows on
-// the row threads: each band is turned grey while its pixels are still in
+// the worker pool: each band is turned grey while its pixels are still in
 // the cache of the thread that drew them.
 void FacedetectorWeb::reduceAndGreyMap() {
     raster::BitmapData& map = *detectionMap_;
     map.scanLine(0);  // the map's pixels are its own from here on
     const raster::Matrix reduction = raster::Matrix::scaling(1 / scaleFactor_, 1 / scaleFactor_);
     const int bands = (map.height() + GREY_ROWS_PER_BAND - 1) / GREY_ROWS_PER_BAND;
-    const std::size_t threads = haar::ParallelRows::threadsFor(
+    const std::size_t threads = runtime::WorkerPool::threadsFor(
         std::size_t(bands), std::size_t(GREY_ROWS_PER_BAND) * map.width(), GREY_PIXELS_PER_THREAD);
-    haar::ParallelRows::run(std::size_t(bands), threads, [&](std::size_t band) {
+    runtime::WorkerPool::run(std::size_t(bands), threads, [&](std::size_t band) {
         const int top = int(band) * GREY_ROWS_PER_BAND;
         map.draw(*photoBuffer_, reduction, true, top, GREY_ROWS_PER_BAND);
         map.applyColorMatrix(GRAYSCALE_MATRIX, top, GREY_ROWS_PER_BAND);

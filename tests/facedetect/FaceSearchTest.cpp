@@ -10,6 +10,7 @@
 #include "runtime/AppFolder.h"
 #include "runtime/Console.h"
 #include "runtime/ManualClock.h"
+#include "runtime/WorkerPool.h"
 #include "support/TestPaths.h"
 
 using runtime::Event;
@@ -94,6 +95,34 @@ TEST_F(FaceSearch, FindsTheAstronautsOneFaceInBothSearches) {
     }
 }
 
+// The pool's size changes how the work is cut, never the hits: the same
+// raw hits, in the same order, and the same faces on one thread, two, and
+// all that the process may use.
+TEST_F(FaceSearch, GivesTheSameHitsAtEveryPoolSize) {
+    const raster::BitmapDataPtr photo = loadPhoto("astronaut.png");
+    for (const char* source : {"photo", "webcam"}) {
+        std::vector<haar::DetectionRect> hits[3];
+        std::vector<int> boxes[3];
+        const unsigned sizes[3] = {1, 2, runtime::WorkerPool::availableCores()};
+        for (int i = 0; i < 3; ++i) {
+            runtime::WorkerPool::setConcurrency(sizes[i]);
+            FacedetectorWeb detector;
+            search(detector, photo, source);
+            runtime::WorkerPool::setConcurrency(0);
+            hits[i] = detector.detector().hits();
+            for (const auto& face : detector.getAllFaces()) {
+                boxes[i].insert(boxes[i].end(),
+                                {face->x(), face->y(), face->width(), face->height()});
+            }
+        }
+        EXPECT_FALSE(hits[0].empty()) << source;
+        EXPECT_EQ(hits[1], hits[0]) << source << " on 2 threads";
+        EXPECT_EQ(hits[2], hits[0]) << source << " on " << sizes[2] << " threads";
+        EXPECT_EQ(boxes[1], boxes[0]) << source << " on 2 threads";
+        EXPECT_EQ(boxes[2], boxes[0]) << source << " on " << sizes[2] << " threads";
+    }
+}
+
 namespace {
 
 raster::BitmapDataPtr plainPhoto(int width, int height, std::uint32_t colour = 0xFF808080) {
@@ -113,7 +142,10 @@ TEST_F(FaceSearch, SizesTheMapAndWorkingMemoryFromThePhoto) {
     for (const Case& c : {Case{"normal 960x720", 960, 720, "photo", 480, 360, 7156480},
                           Case{"advanced 960x720", 960, 720, "webcam", 640, 480, 0},
                           Case{"advanced 960x960", 960, 960, "webcam", 640, 640, 18826240},
-                          Case{"odd sizes truncate", 97, 75, "photo", 48, 37, 0}}) {
+                          Case{"odd sizes truncate", 97, 75, "photo", 48, 37, 0},
+                          // The sum planes, one entry wider and taller than
+                          // the map, no longer fit in 2^21 bytes: 12 * 481 * 365.
+                          Case{"sums past a power of two", 960, 728, "photo", 480, 364, 9263232}}) {
         FacedetectorWeb detector;
         detector.detect(plainPhoto(c.photoWidth, c.photoHeight), 2, c.source);
         ASSERT_TRUE(detector.detectionMap()) << c.name;

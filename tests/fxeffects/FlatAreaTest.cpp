@@ -59,6 +59,15 @@ const FlatCase CASES[] = {
     {"ToonBlack", maker<FxToonEffect>(), grey(0), grey(0.056)},
     {"ToonWhite", maker<FxToonEffect>(), grey(1), grey(1)},
     {"ToonChainBlack", maker<FxToonEffect>(2.0, 10.0, 0.15, 0.15, 0.2, 0.15), grey(0), grey(0.08)},
+    // Blurred values exactly on a step of ten stay on it: 51 of 255 is 0.2,
+    // which becomes (0.2 + 0.13 - 0.5) * 1.2 + 0.5 = 0.296, not the 0.176
+    // of the step below; 50 of 255 lies below the step and keeps to 0.1.
+    {"ToonJustBelowAStep", maker<FxToonEffect>(), grey(50 / 255.0), grey(0.176)},
+    {"ToonOnStep51", maker<FxToonEffect>(), grey(51 / 255.0), grey(0.296)},
+    {"ToonOnStep102", maker<FxToonEffect>(), grey(102 / 255.0), grey(0.536)},
+    {"ToonOnStep153", maker<FxToonEffect>(), grey(153 / 255.0), grey(0.776)},
+    // 0.8 gives 1.016, stored as 1; the step below would give 0.896.
+    {"ToonOnStep204", maker<FxToonEffect>(), grey(204 / 255.0), grey(1)},
     {"SaharaBlack", maker<FxSaharaEffect>(), grey(0), {0.1500, 0.0643, 0.0938}},
     {"SaharaMidGrey", maker<FxSaharaEffect>(), grey(0.5), {0.7883, 0.6557, 0.5690}},
     {"SaharaWhite", maker<FxSaharaEffect>(), grey(1), {1, 0.8902, 0.7333}},

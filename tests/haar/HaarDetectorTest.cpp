@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "haar/CascadeDocument.h"
+#include "haar/HaarCascade.h"
 #include "haar/HaarDetector.h"
 #include "haar/WorkMemory.h"
 #include "raster/BitmapData.h"
@@ -80,6 +82,30 @@ auto edgesEverywhere() {
     return [](int, int) { return std::int32_t(255); };
 }
 
+// A 24 by 24 cascade of four stages of six stumps with random rectangles of
+// one size each, whose weights add up to 0, so that the feature's sign
+// changes from window to window.
+std::string randomCascade(std::mt19937& random, bool wholeWeights) {
+    auto pick = [&](int from, int to) { return std::uniform_int_distribution(from, to)(random); };
+    std::string text = "<s><c type_id=\"opencv-haar-classifier\"><size>24 24</size><stages>";
+    for (int stage = 0; stage < 4; ++stage) {
+        text += "<_><trees>";
+        for (int node = 0; node < 6; ++node) {
+            text += "<_><_><feature><rects>";
+            const int count = pick(2, 3), w = pick(2, 12), h = pick(2, 12);
+            for (int r = 0; r < count; ++r) {
+                const double weight = (r == 0 ? 1 - count : 1) * (wholeWeights ? 1 : 0.37);
+                text += "<_>" + std::to_string(pick(0, 24 - w)) + " " +
+                        std::to_string(pick(0, 24 - h)) + " " + std::to_string(w) + " " +
+                        std::to_string(h) + " " + std::to_string(weight) + "</_>";
+            }
+            text += "</rects></feature><threshold>" + std::to_string(pick(-1, 1) / 1000.0) +
+                    "</threshold><left_val>1</left_val><right_val>-1</right_val></_></_>";
+        }
+        text += "</trees><stage_threshold>-0.5</stage_threshold></_>";
+    }
+    return text + "</stages></c></s>";
+}
 }  // namespace
 
 TEST(HaarDetector, ScansBySizeThenRowThenColumnSplitOverTwoSteps) {
@@ -199,34 +225,139 @@ TEST(HaarDetector, FlatWindowsTakeSigmaOne) {
     EXPECT_TRUE(scan.cycle().empty());
 }
 
+// Offsets and sizes are rounded each on its own: with the window 1.5 times
+// the cascade's, a rectangle from 1 to 24 becomes 2 + 35 and ends one pixel
+// past the 36-pixel window, here on the map's last column (or row), which is
+// all that the stump sees: the rest of the map is black, so sigma is 1, and
+// the stump passes when the extra pixels bring F / (36 * 36 * 255) up to
+// 0.01 or more.
+struct PastTheWindowCase {
+    const char* name;
+    bool down;            // the rectangle reaches past the bottom rather than the right
+    std::uint8_t beyond;  // the map's last column (or row)
+    bool hit;
+};
+
+void PrintTo(const PastTheWindowCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RectanglePastTheWindow : public ::testing::TestWithParam<PastTheWindowCase> {};
+
+TEST_P(RectanglePastTheWindow, IsSummedUpToItsRoundedEnd) {
+    const PastTheWindowCase& c = GetParam();
+    const std::string rect = c.down ? "<_>0 1 24 23 1.</_>" : "<_>1 0 23 24 1.</_>";
+    auto grey = [&](int x, int y) { return (c.down ? y : x) == 36 ? c.beyond : std::uint8_t(0); };
+    Scan scan(37, 37, oneStumpCascade(rect, 0.01, -1, 1, 0), 1.5, grey, edgesEverywhere());
+    ASSERT_EQ(scan.detector.windowSizes().front(), (haar::HaarDetector::WindowSize{36, 36}));
+    std::vector<DetectionRect> want;
+    if (c.hit) want.push_back({0, 0, 36, 36});
+    EXPECT_EQ(scan.cycle(), want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HaarDetector, RectanglePastTheWindow,
+    ::testing::Values(PastTheWindowCase{"brightRight", false, 255, true},
+                      PastTheWindowCase{"darkRight", false, 0, false},
+                      // F = 36 * v reaches 0.01 * 36 * 36 * 255 = 3304.8 from v = 92 on.
+                      PastTheWindowCase{"justBelowTheThreshold", false, 91, false},
+                      PastTheWindowCase{"justAtTheThreshold", false, 92, true},
+                      PastTheWindowCase{"brightBelow", true, 255, true},
+                      PastTheWindowCase{"darkBelow", true, 0, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Every window's outcome as the rules give it, with every sum taken pixel by
+// pixel from the map; it also checks that no scaled rectangle leaves the map.
+TEST(HaarDetector, MatchesSumsTakenPixelByPixel) {
+    std::mt19937 random(11);
+    auto pick = [&](int from, int to) { return std::uniform_int_distribution(from, to)(random); };
+    const int mw = 97, mh = 83;
+    std::vector<std::uint8_t> texture(std::size_t(mw) * mh);
+    std::vector<std::int32_t> edgeValues(texture.size());
+    for (std::size_t i = 0; i < texture.size(); ++i) {
+        texture[i] = std::uint8_t(pick(0, 255));
+        edgeValues[i] = pick(0, 3) == 0 ? pick(0, 1023) : 0;
+    }
+    auto grey = [&](int x, int y) { return texture[std::size_t(y) * mw + x]; };
+    auto edges = [&](int x, int y) { return edgeValues[std::size_t(y) * mw + x]; };
+    auto sum = [&](int x0, int y0, int w, int h, auto value) {
+        std::int64_t total = 0;
+        for (int y = y0; y < y0 + h; ++y) {
+            for (int x = x0; x < x0 + w; ++x) total += value(x, y);
+        }
+        return total;
+    };
+    int pastTheWindow = 0;
+    for (const bool whole : {true, false}) {
+        for (const double baseScale : {1.5, 2.0, 2.2}) {
+            const std::string text = randomCascade(random, whole);
+            Scan scan(mw, mh, text, baseScale, grey, edges);
+            std::string error;
+            const auto cascade = haar::HaarCascade::read(scan.document, error);
+            ASSERT_TRUE(cascade) << error;
+            std::vector<DetectionRect> want;
+            for (const auto& size : scan.detector.windowSizes()) {
+                const int W = size.width, H = size.height;
+                const double area = double(W) * H;
+                for (int y = 0; y < mh - H; y += scan.detector.stepFor(H)) {
+                    for (int x = 0; x < mw - W; x += scan.detector.stepFor(W)) {
+                        const auto edge =
+                            sum(x, y, W, H, [&](int u, int v) { return edges(u, v) & 0xFF; });
+                        if (double(edge) < area * 2.55) continue;
+                        const double mean = double(sum(x, y, W, H, grey)) / (area * 255);
+                        const double variance = double(sum(x, y, W, H,
+                                                           [&](int u, int v) {
+                                                               return int(grey(u, v)) * grey(u, v);
+                                                           })) /
+                                                    (area * 65025) -
+                                                mean * mean;
+                        const double sigma = variance > 0 ? std::sqrt(variance) : 1.0;
+                        bool passed = true;
+                        for (const auto& stage : cascade->stages()) {
+                            double stageSum = 0;
+                            for (int n = 0; n < stage.stumpCount; ++n) {
+                                const auto& stump = cascade->stumps()[stage.firstStump + n];
+                                double feature = 0;
+                                for (int k = 0; k < stump.rectCount; ++k) {
+                                    const auto& r = cascade->rects()[stump.firstRect + k];
+                                    auto scaled = [](int v, int window, int cascadeSide) {
+                                        return int(v * double(window) / cascadeSide + 0.5);
+                                    };
+                                    const int rx = scaled(r.x, W, 24), ry = scaled(r.y, H, 24);
+                                    const int rw = scaled(r.width, W, 24);
+                                    const int rh = scaled(r.height, H, 24);
+                                    ASSERT_LE(x + rx + rw, mw);
+                                    ASSERT_LE(y + ry + rh, mh);
+                                    if (rx + rw > W || ry + rh > H) ++pastTheWindow;
+                                    feature += double(sum(x + rx, y + ry, rw, rh, grey)) * r.weight;
+                                }
+                                stageSum += feature < stump.threshold * sigma * area * 255
+                                                ? stump.leftVal
+                                                : stump.rightVal;
+                            }
+                            if (stageSum < stage.threshold) {
+                                passed = false;
+                                break;
+                            }
+                        }
+                        if (passed) want.push_back({x, y, W, H});
+                    }
+                }
+            }
+            EXPECT_FALSE(want.empty()) << whole << " " << baseScale;
+            EXPECT_EQ(scan.cycle(), want) << whole << " " << baseScale;
+        }
+    }
+    EXPECT_GT(pastTheWindow, 0);
+}
+
 // Windows tested side by side give the same hits as one at a time, for
 // steps of one, two and more columns, with whole and with real weights,
 // through the edge test and the norm of flat windows.
 TEST(HaarDetector, SideBySideWindowsGiveTheSameHits) {
     std::mt19937 random(7);
     auto pick = [&](int from, int to) { return std::uniform_int_distribution(from, to)(random); };
-    auto cascade = [&](bool wholeWeights) {
-        std::string text = "<s><c type_id=\"opencv-haar-classifier\"><size>24 24</size><stages>";
-        for (int stage = 0; stage < 4; ++stage) {
-            text += "<_><trees>";
-            for (int node = 0; node < 6; ++node) {
-                text += "<_><_><feature><rects>";
-                // Rectangles of one size whose weights add up to 0, so the
-                // feature's sign changes from window to window.
-                const int count = pick(2, 3), w = pick(2, 12), h = pick(2, 12);
-                for (int r = 0; r < count; ++r) {
-                    const double weight = (r == 0 ? 1 - count : 1) * (wholeWeights ? 1 : 0.37);
-                    text += "<_>" + std::to_string(pick(0, 24 - w)) + " " +
-                            std::to_string(pick(0, 24 - h)) + " " + std::to_string(w) + " " +
-                            std::to_string(h) + " " + std::to_string(weight) + "</_>";
-                }
-                text += "</rects></feature><threshold>" + std::to_string(pick(-1, 1) / 1000.0) +
-                        "</threshold><left_val>1</left_val><right_val>-1</right_val></_></_>";
-            }
-            text += "</trees><stage_threshold>-0.5</stage_threshold></_>";
-        }
-        return text + "</stages></c></s>";
-    };
+    auto cascade = [&](bool wholeWeights) { return randomCascade(random, wholeWeights); };
     // Random grey with a flat corner, where windows have no variance, and a
     // sparse edge plane whose density lies about at the skip limit, so that
     // neighbouring windows fall on both sides of it.

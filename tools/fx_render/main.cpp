@@ -3,8 +3,11 @@
 //
 //   fx_render [photo [output folder]]
 //
-// Writes effect_<id>.png (ids 0 to 6) into the output folder (default: the
-// current folder). Needs a display for the GPU context (xvfb-run works).
+// Without a photo it takes the project's fixture tests/fixtures/chelsea.png,
+// looked for from the current folder upwards, so it runs from the project or
+// from a build folder inside it. Writes effect_<id>.png (ids 0 to 6) into the
+// output folder (default: the current folder). Needs a display for the GPU
+// context (xvfb-run works).
 
 #include <QImage>
 #include <filesystem>
@@ -18,7 +21,20 @@
 
 namespace {
 
-const char* const DEFAULT_PHOTO = "/work/shared/fixtures/photos/chelsea.png";
+const char* const DEFAULT_PHOTO = "tests/fixtures/chelsea.png";
+
+// The default photo below the current folder or one of its parents; empty
+// when there is none.
+std::filesystem::path findDefaultPhoto() {
+    std::error_code error;
+    for (std::filesystem::path folder = std::filesystem::current_path(error); !folder.empty();
+         folder = folder.parent_path()) {
+        const std::filesystem::path candidate = folder / DEFAULT_PHOTO;
+        if (std::filesystem::is_regular_file(candidate, error)) return candidate;
+        if (folder == folder.parent_path()) break;
+    }
+    return {};
+}
 
 std::unique_ptr<gpu::Context3D> createContext() {
     std::string failure;
@@ -71,7 +87,19 @@ int run(const std::string& photoPath, const std::filesystem::path& outDir) {
 
 int main(int argc, char** argv) {
     try {
-        return run(argc > 1 ? argv[1] : DEFAULT_PHOTO, argc > 2 ? argv[2] : ".");
+        std::string photo;
+        if (argc > 1) {
+            photo = argv[1];
+        } else {
+            photo = findDefaultPhoto().string();
+            if (photo.empty()) {
+                std::cerr << "fx_render: no photo given and no " << DEFAULT_PHOTO
+                          << " in this folder or above it\n"
+                             "usage: fx_render [photo [output folder]]\n";
+                return 2;
+            }
+        }
+        return run(photo, argc > 2 ? argv[2] : ".");
     } catch (const std::exception& error) {
         std::cerr << "fx_render: " << error.what() << "\n";
         return 1;

@@ -7,14 +7,25 @@ namespace {
 
 // A level count of 0 or less would divide by zero; such a count leaves the
 // blurred colour unstepped.
+//
+// The blur is stored in 8 bits, but a stored value may be read back a little
+// below it (on llvmpipe by up to an eighth of a level), and one that lies
+// exactly on a step (51 of 255 is 0.2 of ten steps) would then drop to the
+// step below. So the read is first put back on its 8-bit level, and the
+// product with the level count, which float division may still leave a unit
+// or two short of a whole number, is raised by a 1024th before the floor:
+// for whole level counts any 8-bit value off a step lies at least a 255th
+// away from it.
 const std::string PROGRAM =
     FxFilter::fragmentProgram("uniform sampler2D fs1;\nuniform vec4 fc[3];", R"(
+    const float STORED_LEVELS = 255.0;
+    const float ON_STEP = 1.0 / 1024.0;
     vec4 e = texture(fs0, uv);
     vec4 b = texture(fs1, uv);
     float levels = fc[2].x;
     vec3 q = b.rgb;
     if (levels > 0.0) {
-        vec3 x = q * levels;
+        vec3 x = round(q * STORED_LEVELS) * levels / STORED_LEVELS + ON_STEP;
         q = (x - fract(x)) / levels;
     }
     q += fc[1].x;

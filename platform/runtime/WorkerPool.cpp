@@ -1,4 +1,4 @@
-#include "haar/ParallelRows.h"
+#include "runtime/WorkerPool.h"
 
 #include <algorithm>
 #include <atomic>
@@ -10,27 +10,47 @@
 #include <thread>
 #include <vector>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
+#ifdef __linux__
+#include <sched.h>
 #endif
 
-namespace haar {
+namespace runtime {
 
 namespace {
 
-// How long a worker keeps watching for the next task before it sleeps. The
-// passes of one search follow each other within a millisecond or so; a
-// sleeping thread takes a good part of that to wake, so workers that stay
+// How long an idle thread keeps watching for the next task before it sleeps.
+// The passes of one search follow each other within a millisecond or so; a
+// sleeping thread takes a good part of that to wake, so threads that stay
 // awake over such gaps spare every pass its start-up. Between the searches'
-// timer ticks they sleep.
-constexpr auto SPIN_TIME = std::chrono::microseconds(1500);
+// timer ticks they sleep. While watching, a thread gives its core to any
+// other thread that is ready to run on it.
+constexpr auto WATCH_TIME = std::chrono::microseconds(1500);
 
-inline void relax() {
-#if defined(__x86_64__) || defined(__i386__)
-    _mm_pause();
-#else
-    std::this_thread::yield();
-#endif
+// The run's most threads, the caller included; no more are ever useful.
+constexpr std::size_t MOST_THREADS = 64;
+
+std::atomic<unsigned> fixedConcurrency{0};
+
+// Watches `value` until it holds `wanted` (or, with `untilOffered`, any
+// offered seat), for WATCH_TIME when `watch` is set, then sleeps on it.
+// Gives the value it saw last.
+template <typename Done>
+std::uint32_t waitFor(std::atomic<std::uint32_t>& value, bool watch, Done done) {
+    std::uint32_t seen = value.load();
+    if (done(seen)) return seen;
+    if (watch) {
+        const auto until = std::chrono::steady_clock::now() + WATCH_TIME;
+        for (int polls = 0; !done(seen); seen = value.load()) {
+            // The clock is read only now and then: it costs more than a look.
+            if (++polls % 32 == 0 && std::chrono::steady_clock::now() > until) break;
+            std::this_thread::yield();
+        }
+    }
+    while (!done(seen)) {
+        value.wait(seen);
+        seen = value.load();
+    }
+    return seen;
 }
 
 // Worker threads kept for the whole run of the program: starting threads for
@@ -49,12 +69,13 @@ class Workers {
     ~Workers() {
         for (auto& worker : workers_) {
             worker->seat.store(STOP);
-            worker->seat.notify_one();
+            worker->seat.notify_all();
         }
         for (auto& worker : workers_) worker->thread.join();
     }
 
-    void run(std::size_t count, std::size_t helpers, const std::function<void(std::size_t)>& work) {
+    void run(std::size_t count, std::size_t helpers, bool watch,
+             const std::function<void(std::size_t)>& work) {
         std::lock_guard oneTask(busy_);
         while (workers_.size() < helpers) {
             auto worker = std::make_unique<Worker>();
@@ -70,17 +91,19 @@ class Workers {
 
         std::atomic<std::size_t> next{0};
         task_ = {&work, count, &next};
+        watch_.store(watch);
         const std::uint32_t generation = ++generation_;
         for (std::size_t i = 0; i < helpers; ++i) {
             workers_[i]->seat.store(seat(generation, OFFERED));
-            workers_[i]->seat.notify_one();
+            workers_[i]->seat.notify_all();
         }
         drain(task_);
         for (std::size_t i = 0; i < helpers; ++i) {
             std::atomic<std::uint32_t>& s = workers_[i]->seat;
             std::uint32_t offered = seat(generation, OFFERED);
             if (s.compare_exchange_strong(offered, seat(generation, WITHDRAWN))) continue;
-            while (s.load() != seat(generation, DONE)) relax();
+            const std::uint32_t done = seat(generation, DONE);
+            waitFor(s, watch, [done](std::uint32_t v) { return v == done; });
         }
     }
 
@@ -108,26 +131,17 @@ class Workers {
         for (std::size_t i = (*task.next)++; i < task.count; i = (*task.next)++) (*task.work)(i);
     }
 
-    static bool offered(std::uint32_t s) { return (s & 7) == OFFERED; }
-
     void serve(Worker& self) {
         for (;;) {
-            std::uint32_t s = self.seat.load();
-            const auto until = std::chrono::steady_clock::now() + SPIN_TIME;
-            for (int spins = 0; !offered(s) && s != STOP; s = self.seat.load()) {
-                // The clock is read only now and then: it costs more than a pause.
-                if (++spins % 64 == 0 && std::chrono::steady_clock::now() > until) break;
-                relax();
-            }
-            while (!offered(s) && s != STOP) {
-                self.seat.wait(s);
-                s = self.seat.load();
-            }
+            std::uint32_t s = waitFor(self.seat, watch_.load(), [](std::uint32_t v) {
+                return (v & 7) == OFFERED || v == STOP;
+            });
             if (s == STOP) return;
             // The caller may have withdrawn the seat meanwhile.
             if (!self.seat.compare_exchange_strong(s, (s & ~std::uint32_t(7)) | TAKEN)) continue;
             drain(task_);
             self.seat.store((s & ~std::uint32_t(7)) | DONE);
+            self.seat.notify_all();
         }
     }
 
@@ -136,26 +150,49 @@ class Workers {
     // Written by the caller before it offers any seat, read by helpers only
     // after taking one; the seats' atomics order the two.
     Task task_;
+    // Whether idle threads watch for the next task before they sleep: only
+    // while the last task's threads fitted on the process's cores.
+    std::atomic<bool> watch_{false};
     std::uint32_t generation_ = 0;
 };
 
 }  // namespace
 
-void ParallelRows::run(std::size_t count, std::size_t threads,
-                       const std::function<void(std::size_t)>& work) {
-    if (threads <= 1 || count <= 1) {
+void WorkerPool::run(std::size_t count, std::size_t threads,
+                     const std::function<void(std::size_t)>& work) {
+    threads = std::min({threads, std::size_t(concurrency()), count, MOST_THREADS});
+    if (threads <= 1) {
         for (std::size_t i = 0; i < count; ++i) work(i);
         return;
     }
-    Workers::instance().run(count, std::min(threads, count) - 1, work);
+    Workers::instance().run(count, threads - 1, threads <= availableCores(), work);
 }
 
-std::size_t ParallelRows::threadsFor(std::size_t items, std::size_t itemCost, std::size_t perThread,
-                                     unsigned cores) {
-    if (cores == 0) cores = std::max(1u, std::thread::hardware_concurrency());
+std::size_t WorkerPool::threadsFor(std::size_t items, std::size_t itemCost, std::size_t perThread) {
     const std::size_t worth = items * itemCost / std::max<std::size_t>(perThread, 1);
-    return std::clamp<std::size_t>(std::min<std::size_t>(cores, worth), 1,
-                                   std::min<std::size_t>(std::max<std::size_t>(items, 1), 64));
+    return std::clamp<std::size_t>(
+        std::min<std::size_t>(concurrency(), worth), 1,
+        std::min<std::size_t>(std::max<std::size_t>(items, 1), MOST_THREADS));
 }
 
-}  // namespace haar
+unsigned WorkerPool::availableCores() {
+#ifdef __linux__
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0) {
+        return unsigned(std::max(1, CPU_COUNT(&cores)));
+    }
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+unsigned WorkerPool::concurrency() {
+    const unsigned fixed = fixedConcurrency.load();
+    return fixed ? fixed : availableCores();
+}
+
+void WorkerPool::setConcurrency(unsigned threads) {
+    fixedConcurrency.store(threads);
+}
+
+}  // namespace runtime
