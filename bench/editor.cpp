@@ -89,11 +89,19 @@ class Editor {
     std::shared_ptr<QuorvelFaceScene> scene_;
 };
 
-// Preset id 3 and 4 in turn on every face: four warps, their textures, one frame.
+// Preset id 3 and 4 in turn on every face: four warps, their textures, one
+// frame. With effect k on (argument 0 to 6; -1 for none) also the capture of
+// the new caricature, the chain, the read-back and the result's texture.
 void BM_PresetChange(benchmark::State& state) {
     const auto context = makeContext();
     if (!context) return state.SkipWithError("no GPU context");
+    const int id = int(state.range(0));
     Editor editor(*context);
+    if (id >= 0) {
+        editor.choosePreset(5);
+        editor.tap(*editor.scene().effectButton());
+        editor.chooseEffect(id);
+    }
     int preset = 3;
     for (auto _ : state) {
         editor.choosePreset(preset);
@@ -101,7 +109,7 @@ void BM_PresetChange(benchmark::State& state) {
         preset = preset == 3 ? 4 : 3;
     }
 }
-BENCHMARK(BM_PresetChange)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PresetChange)->Arg(-1)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
 
 // The slider one step up or down: the four faces warped again, one frame.
 void BM_SliderStep(benchmark::State& state) {
@@ -137,25 +145,6 @@ void BM_EffectChoice(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EffectChoice)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
-
-// A preset change while effect k is on: the warps, the capture of the new
-// caricature, the chain, the read-back, the texture, one frame.
-void BM_PresetChangeUnderEffect(benchmark::State& state) {
-    const auto context = makeContext();
-    if (!context) return state.SkipWithError("no GPU context");
-    const int id = int(state.range(0));
-    Editor editor(*context);
-    editor.choosePreset(5);
-    editor.tap(*editor.scene().effectButton());
-    editor.chooseEffect(id);
-    int preset = 3;
-    for (auto _ : state) {
-        editor.choosePreset(preset);
-        editor.frame();
-        preset = preset == 3 ? 4 : 3;
-    }
-}
-BENCHMARK(BM_PresetChangeUnderEffect)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
