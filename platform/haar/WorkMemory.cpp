@@ -1,15 +1,28 @@
 #include "haar/WorkMemory.h"
 
-#include <sys/mman.h>
-
 #include <cstdlib>
 #include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace haar {
 
 namespace {
 
 constexpr std::size_t HUGE_PAGE = 2u << 20;
+
+// Huge pages and prefaulting are Linux's; elsewhere, and on kernels without
+// them, the pages come on first touch.
+void adviseHugePages([[maybe_unused]] void* bytes, [[maybe_unused]] std::size_t size) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    madvise(bytes, size, MADV_HUGEPAGE);
+#endif
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    madvise(bytes, size, MADV_POPULATE_WRITE);
+#endif
+}
 
 }  // namespace
 
@@ -28,10 +41,7 @@ WorkMemory::WorkMemory(std::size_t bytes) : size_(bytes) {
     if (bytes >= HUGE_PAGE) {
         const std::size_t rounded = (bytes + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
         bytes_.reset(static_cast<std::uint8_t*>(std::aligned_alloc(HUGE_PAGE, rounded)));
-        if (bytes_) {
-            madvise(bytes_.get(), rounded, MADV_HUGEPAGE);
-            madvise(bytes_.get(), rounded, MADV_POPULATE_WRITE);
-        }
+        if (bytes_) adviseHugePages(bytes_.get(), rounded);
     } else {
         bytes_.reset(static_cast<std::uint8_t*>(std::malloc(bytes ? bytes : 1)));
     }

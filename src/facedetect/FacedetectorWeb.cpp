@@ -4,7 +4,12 @@
 #include <cmath>
 #include <new>
 
+#include "haar/CascadeDocument.h"
+#include "haar/GreyPlane.h"
+#include "haar/HaarDetector.h"
 #include "haar/RectGrouping.h"
+#include "haar/SobelEdges.h"
+#include "haar/WorkMemory.h"
 #include "log.h"
 #include "runtime/WorkerPool.h"
 
@@ -24,10 +29,28 @@ constexpr std::size_t GREY_PIXELS_PER_THREAD = 20000;
 
 }  // namespace
 
-FacedetectorWeb::FacedetectorWeb() = default;
+struct FacedetectorWeb::Search {
+    haar::WorkMemory ram;
+    haar::GreyPlane grey;
+    haar::SobelEdges edges;
+    std::uint8_t* edgePlane = nullptr;
+    std::size_t detectorOffset = 0;
+    haar::HaarDetector detector;
+    std::unique_ptr<haar::CascadeDocument> cascade;
+};
+
+FacedetectorWeb::FacedetectorWeb() : search_(std::make_unique<Search>()) {}
 
 FacedetectorWeb::~FacedetectorWeb() {
     dispose();
+}
+
+const haar::HaarDetector& FacedetectorWeb::detector() const {
+    return search_->detector;
+}
+
+std::size_t FacedetectorWeb::ramSize() const {
+    return search_->ram.size();
 }
 
 std::size_t FacedetectorWeb::workingMemorySize(int mapWidth, int mapHeight) {
@@ -81,7 +104,7 @@ void FacedetectorWeb::detect(raster::BitmapDataPtr image, double toImageScale,
                            : std::make_shared<raster::BitmapData>(*photo_);
         detectionMap_ =
             std::make_shared<raster::BitmapData>(mapWidth, mapHeight, false, 0xFF000000);
-        ram_ = haar::WorkMemory(workingMemorySize(mapWidth, mapHeight));
+        search_->ram = haar::WorkMemory(workingMemorySize(mapWidth, mapHeight));
     } catch (const std::exception& e) {
         photo_.reset();
         photoBuffer_.reset();
@@ -92,21 +115,22 @@ void FacedetectorWeb::detect(raster::BitmapDataPtr image, double toImageScale,
     }
 
     const std::size_t n = std::size_t(mapWidth) * std::size_t(mapHeight);
-    std::uint8_t* greyPlane = ram_.data() + RESERVED;
-    edgePlane_ = greyPlane + n;
-    std::uint8_t* edgeWork = edgePlane_ + 4 * n;
-    detectorOffset_ = RESERVED + 5 * n + haar::SobelEdges::workAreaSize(mapWidth, mapHeight);
+    std::uint8_t* greyPlane = search_->ram.data() + RESERVED;
+    search_->edgePlane = greyPlane + n;
+    std::uint8_t* edgeWork = search_->edgePlane + 4 * n;
+    search_->detectorOffset =
+        RESERVED + 5 * n + haar::SobelEdges::workAreaSize(mapWidth, mapHeight);
 
-    detector_.setBaseScale(baseScale_);
-    detector_.setScaleIncrement(scaleIncrement_);
-    detector_.setStepIncrement(stepIncrement_);
-    detector_.setEdgesDensity(255 * edgeDensity_);
-    detector_.setEdgesPlane(edgePlane_);
-    detector_.setStepsPerCycle(2);
-    detector_.setImageUpdate([this] { updateImageAndEdges(); });
+    search_->detector.setBaseScale(baseScale_);
+    search_->detector.setScaleIncrement(scaleIncrement_);
+    search_->detector.setStepIncrement(stepIncrement_);
+    search_->detector.setEdgesDensity(255 * edgeDensity_);
+    search_->detector.setEdgesPlane(search_->edgePlane);
+    search_->detector.setStepsPerCycle(2);
+    search_->detector.setImageUpdate([this] { updateImageAndEdges(); });
 
-    grey_.setup(greyPlane, mapWidth, mapHeight);
-    edges_.setup(edgeWork, mapWidth, mapHeight);
+    search_->grey.setup(greyPlane, mapWidth, mapHeight);
+    search_->edges.setup(edgeWork, mapWidth, mapHeight);
 
     loader_ = std::make_unique<MyURLLoader>("face");
     loader_->addEventListener(runtime::URLLoader::COMPLETE, this,
@@ -125,7 +149,7 @@ void FacedetectorWeb::onCascadeLoaded() {
         onCascadeFailed(error);
         return;
     }
-    cascade_ = std::move(document);
+    search_->cascade = std::move(document);
     dispatchEvent(ALL_XML_READ);
 }
 
@@ -136,7 +160,8 @@ void FacedetectorWeb::onCascadeFailed(const std::string& cause) {
 void FacedetectorWeb::onAllXMLRead() {
     removeEventListener(ALL_XML_READ, this);
     std::string error;
-    if (!detector_.setup(ram_.data() + detectorOffset_, detectionMap_, *cascade_, error)) {
+    if (!search_->detector.setup(search_->ram.data() + search_->detectorOffset, detectionMap_,
+                                 *search_->cascade, error)) {
         onCascadeFailed(error);
         return;
     }
@@ -149,8 +174,8 @@ void FacedetectorWeb::onAllXMLRead() {
 
 void FacedetectorWeb::DetectFace() {
     drawPhoto();
-    detector_.step();
-    if (detector_.currentStep() != 1) return;
+    search_->detector.step();
+    if (search_->detector.currentStep() != 1) return;
     timer_->removeEventListener(runtime::Timer::TIMER, this);
     sendResult();
 }
@@ -167,10 +192,10 @@ void FacedetectorWeb::drawPhoto() {
 
 void FacedetectorWeb::updateImageAndEdges() {
     reduceAndGreyMap();
-    grey_.fillFromPixels(*detectionMap_);
+    search_->grey.fillFromPixels(*detectionMap_);
     // The edge plane's first bytes are free until the edges are written.
-    grey_.equalise(edgePlane_);
-    edges_.compute(grey_.data(), edgePlane_);
+    search_->grey.equalise(search_->edgePlane);
+    search_->edges.compute(search_->grey.data(), search_->edgePlane);
 }
 
 // The smoothed reduction and the grey conversion, band by band of rows on
@@ -192,7 +217,7 @@ void FacedetectorWeb::reduceAndGreyMap() {
 
 void FacedetectorWeb::sendResult() {
     state_ = State::Finished;
-    const std::vector<haar::DetectionRect>& hits = detector_.hits();
+    const std::vector<haar::DetectionRect>& hits = search_->detector.hits();
     if (hits.empty()) {
         dispatchEvent(FACE_NOT_DETECTED);
         return;
@@ -225,7 +250,7 @@ void FacedetectorWeb::dispose() {
     if (timer_) timer_->stop();
     timer_.reset();
     loader_.reset();
-    cascade_.reset();
+    search_->cascade.reset();
     removeEventListener(ALL_XML_READ, this);
     if (photo_) photo_->dispose();
     if (photoBuffer_) photoBuffer_->dispose();
@@ -233,7 +258,7 @@ void FacedetectorWeb::dispose() {
     photo_.reset();
     photoBuffer_.reset();
     detectionMap_.reset();
-    ram_.dispose();
+    search_->ram.dispose();
     faces_.clear();
 }
 

@@ -5,18 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "haar/CascadeDocument.h"
 #include "haar/DetectionRect.h"
-#include "haar/GreyPlane.h"
-#include "haar/HaarDetector.h"
-#include "haar/SobelEdges.h"
-#include "haar/WorkMemory.h"
 #include "morph/FaceData.h"
 #include "raster/BitmapData.h"
 #include "runtime/Clock.h"
 #include "runtime/EventDispatcher.h"
 #include "runtime/Timer.h"
 #include "utils/MyURLLoader.h"
+
+namespace haar {
+class HaarDetector;
+}
 
 // Finds the faces in the working photo and cuts each one out into a FaceData.
 //
@@ -57,8 +56,8 @@ class FacedetectorWeb : public runtime::EventDispatcher {
     double stepIncrement() const { return stepIncrement_; }
     double edgeDensity() const { return edgeDensity_; }
     const raster::BitmapDataPtr& detectionMap() const { return detectionMap_; }
-    const haar::HaarDetector& detector() const { return detector_; }
-    std::size_t ramSize() const { return ram_.size(); }
+    const haar::HaarDetector& detector() const;
+    std::size_t ramSize() const;
 
     // Length of the working memory for a map of the given size.
     static std::size_t workingMemorySize(int mapWidth, int mapHeight);
@@ -101,14 +100,10 @@ class FacedetectorWeb : public runtime::EventDispatcher {
     raster::BitmapDataPtr photo_;
     raster::BitmapDataPtr photoBuffer_;
     raster::BitmapDataPtr detectionMap_;
-    haar::WorkMemory ram_;
-    haar::GreyPlane grey_;
-    haar::SobelEdges edges_;
-    std::uint8_t* edgePlane_ = nullptr;
-    std::size_t detectorOffset_ = 0;
-    haar::HaarDetector detector_;
+    // The cascade, the working memory and the detector's steps over it.
+    struct Search;
+    std::unique_ptr<Search> search_;
     std::unique_ptr<MyURLLoader> loader_;
-    std::unique_ptr<haar::CascadeDocument> cascade_;
     std::unique_ptr<runtime::Timer> timer_;
     runtime::Clock::Id pendingFailure_ = 0;
     std::vector<std::shared_ptr<FaceData>> faces_;

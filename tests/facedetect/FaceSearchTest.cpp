@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "facedetect/FacedetectorWeb.h"
+#include "haar/HaarDetector.h"
 #include "runtime/AppFolder.h"
 #include "runtime/Console.h"
 #include "runtime/ManualClock.h"
