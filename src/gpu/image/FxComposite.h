@@ -4,7 +4,8 @@
 #include <span>
 #include <vector>
 
-#include "gpu/image/effects/FxDraw.h"
+#include "gpu/image/FxDraw.h"
+#include "gpu/image/IFxProcessor.h"
 
 // The steps every composite effect shares, over its single-pass or two-pass
 // base: inner passes owned for life and set up after the composite itself in

@@ -1,4 +1,4 @@
-#include "gpu/image/effects/FxDraw.h"
+#include "gpu/image/FxDraw.h"
 
 namespace fxdraw {
 

@@ -1,6 +1,6 @@
 #include "gpu/image/effects/FxAnselEffect.h"
 
-#include "gpu/image/effects/FxDraw.h"
+#include "gpu/image/FxDraw.h"
 
 namespace {
 

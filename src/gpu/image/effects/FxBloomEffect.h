@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "gpu/image/FxComposite.h"
 #include "gpu/image/FxFilter.h"
-#include "gpu/image/effects/FxComposite.h"
 
 class FxBrightPass;
 class FxGaussianBlur;

@@ -1,7 +1,5 @@
 #include "gpu/image/effects/FxHDREffect.h"
 
-#include "gpu/image/filters/FxGaussianBlur.h"
-
 namespace {
 
 const std::string PROGRAM =
@@ -17,37 +15,13 @@ const std::string PROGRAM =
 
 }  // namespace
 
-FxHDREffect::FxHDREffect(double saturation, double blurSize)
-    : _blur(std::make_shared<FxGaussianBlur>(blurSize, 4)) {
-    addInnerPass(_blur);
-    _fragmentShader = PROGRAM;
+FxHDREffect::FxHDREffect(double saturation, double blurSize) : FxBlurCombine(blurSize, PROGRAM) {
     setSaturation(saturation);
 }
 
 void FxHDREffect::setSaturation(double value) {
     _saturation = value;
     _params[4] = float(value);
-}
-
-double FxHDREffect::blurSize() const {
-    return _blur->blurSize();
-}
-
-void FxHDREffect::setBlurSize(double value) {
-    _blur->setBlurSize(value);
-}
-
-void FxHDREffect::setInputTexture(const gpu::TexturePtr& texture) {
-    _inputTexture = texture;
-    _blur->setInputTexture(texture);
-    _texture0 = _blur->outputTexture();
-    _texture1 = texture;
-}
-
-void FxHDREffect::process(const gpu::IndexBufferPtr& indices,
-                          const gpu::TexturePtr& sourceTexture) {
-    _blur->process(indices, sourceTexture);
-    drawFinal(indices, _texture0, inputOr(sourceTexture, _texture1), _params);
 }
 
 IFxProcessorPtr FxHDREffect::clone() const {

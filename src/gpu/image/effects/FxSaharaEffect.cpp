@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "gpu/image/effects/FxDraw.h"
+#include "gpu/image/FxDraw.h"
 #include "gpu/image/filters/FxGaussianBlur.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <array>
 #include <memory>
 
+#include "gpu/image/FxComposite.h"
 #include "gpu/image/FxFilter.h"
-#include "gpu/image/effects/FxComposite.h"
 
 class FxGaussianBlur;
 class FxSobelEdges;

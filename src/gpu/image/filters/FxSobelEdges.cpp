@@ -1,6 +1,6 @@
 #include "gpu/image/filters/FxSobelEdges.h"
 
-#include "gpu/image/effects/FxDraw.h"
+#include "gpu/image/FxDraw.h"
 
 namespace {
 

@@ -1,7 +1,5 @@
 #include "gpu/image/filters/FxUnsharpMask.h"
 
-#include "gpu/image/filters/FxGaussianBlur.h"
-
 namespace {
 
 const std::string PROGRAM =
@@ -13,37 +11,13 @@ const std::string PROGRAM =
 
 }  // namespace
 
-FxUnsharpMask::FxUnsharpMask(double blurSize, double intensity)
-    : _blur(std::make_shared<FxGaussianBlur>(blurSize, 4)) {
-    addInnerPass(_blur);
-    _fragmentShader = PROGRAM;
+FxUnsharpMask::FxUnsharpMask(double blurSize, double intensity) : FxBlurCombine(blurSize, PROGRAM) {
     setIntensity(intensity);
 }
 
 void FxUnsharpMask::setIntensity(double value) {
     _intensity = value;
     _params[0] = float(value);
-}
-
-double FxUnsharpMask::blurSize() const {
-    return _blur->blurSize();
-}
-
-void FxUnsharpMask::setBlurSize(double value) {
-    _blur->setBlurSize(value);
-}
-
-void FxUnsharpMask::setInputTexture(const gpu::TexturePtr& texture) {
-    _inputTexture = texture;
-    _blur->setInputTexture(texture);
-    _texture0 = _blur->outputTexture();
-    _texture1 = texture;
-}
-
-void FxUnsharpMask::process(const gpu::IndexBufferPtr& indices,
-                            const gpu::TexturePtr& sourceTexture) {
-    _blur->process(indices, sourceTexture);
-    drawFinal(indices, _texture0, inputOr(sourceTexture, _texture1), _params);
 }
 
 IFxProcessorPtr FxUnsharpMask::clone() const {
