@@ -53,12 +53,6 @@ void requestGarbageCollection(bool hint) {
 
 }  // namespace
 
-display::TexturePtr App::texture(const std::string& name) {
-    display::TexturePtr found = assets_ ? assets_->getTexture(name) : nullptr;
-    if (!found) throw std::runtime_error("App::texture No texture named \"" + name + "\"");
-    return found;
-}
-
 double App::now() {
     return double(std::chrono::duration_cast<std::chrono::milliseconds>(
                       std::chrono::system_clock::now().time_since_epoch())
@@ -115,7 +109,7 @@ void App::start(display::TexturePtr background, std::shared_ptr<display::AssetMa
     addChild(progressBar_);
 
     const std::weak_ptr<App> self = std::static_pointer_cast<App>(shared_from_this());
-    assets_->loadQueue([self](double ratio) {
+    AppStatics::assets()->loadQueue([self](double ratio) {
         auto app = self.lock();
         if (!app || !app->progressBar_) return;
         app->progressBar_->setRatio(ratio);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "AppStatics.h"
 #include "EditRecord.h"
 #include "display/AssetManager.h"
 #include "display/Button.h"
@@ -50,36 +51,16 @@ class Timeline;
 // save-and-share scene back into a rebuilt editor. Every road ends with the
 // menu usable again.
 //
-// What scenes and subsystems hand to each other lives in its statics: the
-// asset manager, the working photo, the faces of the last search, the last
-// edit record and the exported picture.
-class App : public display::Sprite {
+// What scenes and subsystems hand to each other lives in its statics
+// (AppStatics): the asset manager, the working photo, the faces of the last
+// search, the last edit record and the exported picture.
+class App : public display::Sprite, public AppStatics {
   public:
     static constexpr int maxW = 960;
     static constexpr int maxH = 960;
     static constexpr double fivedays = 432000000;
     static inline const std::string NOTIFICATION_CODE = "NOTIFICATION_CODE_001";
     static inline const std::string APP_TITLE = "Quorvel";
-
-    // The asset manager (textures by name); set once by start, read by all.
-    static const std::shared_ptr<display::AssetManager>& assets() { return assets_; }
-    // The working photo: opaque, at most 960 by 960. Owned here.
-    static inline raster::BitmapDataPtr _statImage;
-    // The faces of the last successful search, in the search's order.
-    static inline std::vector<std::shared_ptr<FaceData>> staticfaces;
-    // The record of the last share, or none before the first.
-    static inline std::shared_ptr<EditRecord> _editData;
-    // The exported picture, from the export until the share scene frees it.
-    static inline raster::BitmapDataPtr exportBD;
-
-    // The texture of that name from assets; throws std::runtime_error naming
-    // it when the manager or the texture is missing (assets not loaded).
-    static display::TexturePtr texture(const std::string& name);
-
-    // Start-up's one write of assets (and tests standing in for it).
-    static void setAssets(std::shared_ptr<display::AssetManager> manager) {
-        assets_ = std::move(manager);
-    }
 
     // Counts this launch in the main store and configures the rate prompt.
     App();
@@ -205,8 +186,6 @@ class App : public display::Sprite {
     // A one-shot wait of the roads; only one runs at a time.
     void wait(double ms, void (App::*then)());
     void cancelWait();
-
-    static inline std::shared_ptr<display::AssetManager> assets_;
 
     std::shared_ptr<runtime::LocalStore> store_;
     int nLaunch_ = 0;

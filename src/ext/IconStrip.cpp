@@ -2,7 +2,7 @@
 
 #include <any>
 
-#include "App.h"
+#include "AppStatics.h"
 #include "Constants.h"
 #include "display/DisplayEvents.h"
 #include "display/Stage.h"
@@ -29,7 +29,7 @@ void IconStrip::onAddedToStage() {
     std::vector<std::any> entries;
     entries.reserve(textureNames_.size());
     for (const std::string& name : textureNames_)
-        entries.push_back(ui::IconItem{App::texture(name)});
+        entries.push_back(ui::IconItem{AppStatics::texture(name)});
 
     _list = std::make_shared<ui::List>();
     _list->setDataProvider(std::move(entries));

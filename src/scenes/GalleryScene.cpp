@@ -4,7 +4,7 @@
 #include <any>
 #include <cmath>
 
-#include "App.h"
+#include "AppStatics.h"
 #include "Constants.h"
 #include "display/Display.h"
 #include "display/DisplayEvents.h"
@@ -31,7 +31,7 @@ GalleryScene::GalleryScene(std::vector<UserPhoto> photos, int leftMargin)
       _leftMargin(leftMargin) {
     background_ = bgDef;
     mSelectButton =
-        std::make_shared<display::Button>(App::texture(Constants::nameFacebookSelectButton));
+        std::make_shared<display::Button>(AppStatics::texture(Constants::nameFacebookSelectButton));
     mSelectButton->setScale(1);
     const double w = mSelectButton->upState()->width(), h = mSelectButton->upState()->height();
     mSelectButton->setPosition(Constants::CenterX - w / 2,

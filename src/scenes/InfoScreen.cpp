@@ -1,11 +1,11 @@
 #include "scenes/InfoScreen.h"
 
-#include "App.h"
+#include "AppStatics.h"
 #include "Constants.h"
 
 namespace {
 std::shared_ptr<display::Image> infoPicture() {
-    auto image = std::make_shared<display::Image>(App::texture("quorvel_info"));
+    auto image = std::make_shared<display::Image>(AppStatics::texture("quorvel_info"));
     image->setBlendMode(display::BlendMode::None);
     return image;
 }

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "App.h"
+#include "AppStatics.h"
 #include "BezierSurface/BezierSurface.h"
 #include "BezierSurface/WarpData.h"
 #include "Constants.h"
@@ -62,11 +62,11 @@ int scaledSide(int side, double scale) {
 }
 
 std::shared_ptr<display::Image> mainBackground() {
-    return std::make_shared<display::Image>(App::texture("quorvel_main"));
+    return std::make_shared<display::Image>(AppStatics::texture("quorvel_main"));
 }
 
 std::shared_ptr<display::Button> button(const char* name) {
-    return std::make_shared<display::Button>(App::texture(name));
+    return std::make_shared<display::Button>(AppStatics::texture(name));
 }
 
 double skinWidth(const display::Button& b) {
@@ -104,7 +104,7 @@ void detach(const std::shared_ptr<display::Button>& b, const void* owner) {
 
 QuorvelFaceScene::QuorvelFaceScene(bool backFromSh, std::shared_ptr<EditRecord> data)
     : Scene(mainBackground(), true, std::nullopt, CLOSING, TOPLEFT, 5, 5) {
-    if (!App::_statImage || App::_statImage->disposed()) {
+    if (!AppStatics::_statImage || AppStatics::_statImage->disposed()) {
         throw std::logic_error("QuorvelFaceScene::QuorvelFaceScene: no working photo");
     }
     _backFromShare = backFromSh;
@@ -117,7 +117,7 @@ QuorvelFaceScene::QuorvelFaceScene(bool backFromSh, std::shared_ptr<EditRecord> 
     _btnSurprise = button("btnsurprise");
 
     // The picture: the photo scaled into the free area, never enlarged.
-    const raster::BitmapData& photo = *App::_statImage;
+    const raster::BitmapData& photo = *AppStatics::_statImage;
     const double W = Constants::STAGE_WIDTH;
     const double A = Constants::STAGE_HEIGHT - BOTTOM_BAR - Constants::TopMargin;
     _scale = std::min({1.0, W / photo.width(), A / photo.height()});
@@ -130,7 +130,7 @@ QuorvelFaceScene::QuorvelFaceScene(bool backFromSh, std::shared_ptr<EditRecord> 
     _view->setTouchable(false);
     _view->setPosition((W - pw) / 2, (A - ph) / 2 + Constants::TopMargin);
     addChild(_view);
-    _faces = App::staticfaces;
+    _faces = AppStatics::staticfaces;
     mytexture = display::Texture::fromBitmapData(*_testImage, false, false);
     _mainpic = std::make_shared<display::Image>(mytexture);
 
@@ -241,7 +241,7 @@ void QuorvelFaceScene::onAddedToStage() {
 
 void QuorvelFaceScene::buildPreviewPanel() {
     const double S = Constants::ANDR_SCALE;
-    _panelBg = std::make_shared<display::Image>(App::texture("bgchoosedetect"));
+    _panelBg = std::make_shared<display::Image>(AppStatics::texture("bgchoosedetect"));
     _panelBg->setScale(S);
     const double pw2 = _panelBg->width(), ph2 = _panelBg->height();
     _btnTryHarder = button("btntryharder");
@@ -346,7 +346,7 @@ void QuorvelFaceScene::onClose(runtime::Event& event) {
         record->filterID = currentFilter;
         record->warps = currentWarps;
         record->sliderS = _currentSlider;
-        App::_editData = record;
+        AppStatics::_editData = record;
         dispatchEvent(record->eventName);
     }
     // Without a request (another photo, Back) the bubbling "closing" goes on
@@ -458,8 +458,8 @@ void QuorvelFaceScene::initUserMenu() {
     addChild(wV);
 
     _slider = std::make_shared<ui::Slider>(
-        App::texture("background-inset-skin"), App::texture("background-down-skin"),
-        App::texture("button-up-skin"), App::texture("button-selected-up-skin"));
+        AppStatics::texture("background-inset-skin"), AppStatics::texture("background-down-skin"),
+        AppStatics::texture("button-up-skin"), AppStatics::texture("button-selected-up-skin"));
     _slider->setMinimum(SLIDER_MIN);
     _slider->setMaximum(SLIDER_MAX);
     _slider->setValue(0);

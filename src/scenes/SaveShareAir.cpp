@@ -1,6 +1,6 @@
 #include "scenes/SaveShareAir.h"
 
-#include "App.h"
+#include "AppStatics.h"
 #include "Constants.h"
 #include "Strings.h"
 #include "display/Display.h"
@@ -58,10 +58,10 @@ SaveShareAir::SaveShareAir(display::TexturePtr bg, std::optional<raster::Point>)
     network_ = device::NetworkInfo::create();
 
     mMenu = std::make_shared<display::Sprite>();
-    mToGallery = std::make_shared<display::Button>(App::texture("dir"));
-    mTwi = std::make_shared<display::Button>(App::texture("twitter"));
-    mFb = std::make_shared<display::Button>(App::texture("facebook"));
-    mEm = std::make_shared<display::Button>(App::texture("mail"));
+    mToGallery = std::make_shared<display::Button>(AppStatics::texture("dir"));
+    mTwi = std::make_shared<display::Button>(AppStatics::texture("twitter"));
+    mFb = std::make_shared<display::Button>(AppStatics::texture("facebook"));
+    mEm = std::make_shared<display::Button>(AppStatics::texture("mail"));
     // Heights at full size; each button stands half of its own height below
     // the one above it.
     const double hDir = mToGallery->height(), hTwi = mTwi->height(), hFb = mFb->height(),
@@ -242,7 +242,7 @@ void SaveShareAir::onSavedToRoll() {
     showSuccess("sharetoroll_success", 2000);
 }
 
-// The picture stays in App::exportBD, so the user may try again.
+// The picture stays in AppStatics::exportBD, so the user may try again.
 void SaveShareAir::onSaveToRollFailed() {
     note("saving to the albums failed");
     stopListening(Action::Albums);
@@ -482,8 +482,8 @@ void SaveShareAir::onBack() {
     closed_ = true;
     note("closing");
     removeEventListener(BACK, this);
-    if (App::exportBD) App::exportBD->dispose();
-    App::exportBD.reset();
+    if (AppStatics::exportBD) AppStatics::exportBD->dispose();
+    AppStatics::exportBD.reset();
     dropEverything();
     runtime::NativeApplication::instance().requestGarbageCollection(false);
     dispatchEvent(SAVE_SHARE_COMPLETE);
@@ -508,7 +508,7 @@ void SaveShareAir::dropEverything() {
 }
 
 const raster::BitmapData* SaveShareAir::picture() const {
-    const auto& bd = App::exportBD;
+    const auto& bd = AppStatics::exportBD;
     return bd && !bd->disposed() ? bd.get() : nullptr;
 }
 

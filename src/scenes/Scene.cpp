@@ -1,6 +1,6 @@
 #include "scenes/Scene.h"
 
-#include "App.h"
+#include "AppStatics.h"
 #include "Constants.h"
 #include "display/DisplayEvents.h"
 
@@ -28,14 +28,14 @@ Scene::Scene(std::shared_ptr<display::Image> background, bool btPresent,
     ONRETURN = std::move(defaultBack);
 
     bgDef = background ? std::move(background)
-                       : std::make_shared<display::Image>(App::texture("bgpreloader"));
+                       : std::make_shared<display::Image>(AppStatics::texture("bgpreloader"));
     bgDef->setBlendMode(display::BlendMode::None);
     addChild(bgDef);
     bgDef->setWidth(Constants::STAGE_WIDTH);
     bgDef->setHeight(Constants::STAGE_HEIGHT);
 
     if (!btPresent) return;
-    mBackButton = std::make_shared<display::Button>(App::texture("btnback"));
+    mBackButton = std::make_shared<display::Button>(AppStatics::texture("btnback"));
     mBackButton->addEventListener(display::events::TRIGGERED, this,
                                   [this](runtime::Event&) { onBackButtonTriggered(); });
     const raster::Point place = btLoc

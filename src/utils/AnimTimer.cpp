@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "App.h"
+#include "AppStatics.h"
 #include "Constants.h"
 #include "display/DisplayEvents.h"
 
@@ -14,8 +14,8 @@ AnimTimer::AnimTimer(const std::string& txt, const std::string& fontName, int du
                                              0xF5A503, txtBold);
     t->setHAlign(display::TextField::HAlign::Center);
     t->setVAlign(display::TextField::VAlign::Center);
-    const auto start = App::texture("loadstart");
-    const auto end = App::texture("loadend");
+    const auto start = AppStatics::texture("loadstart");
+    const auto end = AppStatics::texture("loadend");
     for (int i = 0; i < dur; ++i) vecloadstart.push_back(std::make_shared<display::Image>(start));
     for (int i = 0; i < dur; ++i) vecloadend.push_back(std::make_shared<display::Image>(end));
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "App.h"
+#include "AppStatics.h"
 #include "BezierSurface/BezierSurface.h"
 #include "BezierSurface/WarpData.h"
 #include "display/Display.h"
@@ -120,11 +120,11 @@ class EffectRun {
 }  // namespace
 
 BitmapDataPtr ExportImage::getfullImage(const EditRecord& tmpObj, bool addlogo) {
-    const BitmapDataPtr& photo = App::_statImage;
+    const BitmapDataPtr& photo = AppStatics::_statImage;
     if (!photo || photo->disposed()) {
         throw std::logic_error("ExportImage::getfullImage: there is no working photo");
     }
-    const auto& faces = App::staticfaces;
+    const auto& faces = AppStatics::staticfaces;
     if (tmpObj.warps.size() != faces.size()) {
         throw std::invalid_argument("ExportImage::getfullImage: " + std::to_string(faces.size()) +
                                     " faces but " + std::to_string(tmpObj.warps.size()) + " warps");
@@ -173,10 +173,10 @@ BitmapDataPtr ExportImage::applyToOriginal(BitmapDataPtr timg, int currentFilter
                                            const std::vector<int>& currentWarps, double sliderS) {
     const WarpData warpData;
     std::vector<Placed> sprite;
-    sprite.reserve(App::staticfaces.size() + 1);
+    sprite.reserve(AppStatics::staticfaces.size() + 1);
     sprite.push_back({std::move(timg), 0, 0});
-    for (std::size_t i = 0; i < App::staticfaces.size(); ++i) {
-        const std::shared_ptr<FaceData>& face = App::staticfaces[i];
+    for (std::size_t i = 0; i < AppStatics::staticfaces.size(); ++i) {
+        const std::shared_ptr<FaceData>& face = AppStatics::staticfaces[i];
         // Preset 0 is warped as well: "none" redraws the crop in place.
         BezierSurface surface(*face->bitmapData(), face, 1, false);
         surface.warp(warpData.getWarpData(currentWarps[i]), sliderS, 1);

@@ -1,0 +1,9 @@
+#include "AppStatics.h"
+
+#include <stdexcept>
+
+display::TexturePtr AppStatics::texture(const std::string& name) {
+    display::TexturePtr found = assets_ ? assets_->getTexture(name) : nullptr;
+    if (!found) throw std::runtime_error("App::texture No texture named \"" + name + "\"");
+    return found;
+}
