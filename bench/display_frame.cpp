@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchContext.h"
 #include "BenchMain.h"
 #include "display/Button.h"
 #include "display/Display.h"
@@ -17,16 +18,6 @@
 
 namespace {
 
-std::unique_ptr<gpu::Context3D> makeContext() {
-    for (const gpu::FeatureLevel level : gpu::ALL_FEATURE_LEVELS) {
-        try {
-            return gpu::Context3D::create(level);
-        } catch (const gpu::GpuError&) {
-        }
-    }
-    return nullptr;
-}
-
 display::TexturePtr picture(int w, int h, std::uint32_t argb) {
     raster::BitmapData bitmap(w, h, true, argb);
     // Some structure, so the texture is not one colour.
@@ -35,7 +26,7 @@ display::TexturePtr picture(int w, int h, std::uint32_t argb) {
 }
 
 void BM_DisplayFrame(benchmark::State& state) {
-    auto context = makeContext();
+    auto context = makeContext("display_frame");
     if (!context) {
         state.SkipWithError("no GPU context");
         return;

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "App.h"
+#include "BenchContext.h"
 #include "BenchMain.h"
 #include "Constants.h"
 #include "display/Display.h"
@@ -24,16 +25,6 @@
 #include "ui/Slider.h"
 
 namespace {
-
-std::unique_ptr<gpu::Context3D> makeContext() {
-    for (const gpu::FeatureLevel level : gpu::ALL_FEATURE_LEVELS) {
-        try {
-            return gpu::Context3D::create(level);
-        } catch (const gpu::GpuError&) {
-        }
-    }
-    return nullptr;
-}
 
 // The editor in editing, after go on, with its menu popped in.
 class Editor {
@@ -93,7 +84,7 @@ class Editor {
 // frame. With effect k on (argument 0 to 6; -1 for none) also the capture of
 // the new caricature, the chain, the read-back and the result's texture.
 void BM_PresetChange(benchmark::State& state) {
-    const auto context = makeContext();
+    const auto context = makeContext("editor");
     if (!context) return state.SkipWithError("no GPU context");
     const int id = int(state.range(0));
     Editor editor(*context);
@@ -113,7 +104,7 @@ BENCHMARK(BM_PresetChange)->Arg(-1)->DenseRange(0, 6)->Unit(benchmark::kMillisec
 
 // The slider one step up or down: the four faces warped again, one frame.
 void BM_SliderStep(benchmark::State& state) {
-    const auto context = makeContext();
+    const auto context = makeContext("editor");
     if (!context) return state.SkipWithError("no GPU context");
     Editor editor(*context);
     editor.choosePreset(5);
@@ -129,7 +120,7 @@ BENCHMARK(BM_SliderStep)->Unit(benchmark::kMillisecond);
 // Effect k chosen in the open strip: the chain over the capture, the
 // read-back, the result's texture, one frame.
 void BM_EffectChoice(benchmark::State& state) {
-    const auto context = makeContext();
+    const auto context = makeContext("editor");
     if (!context) return state.SkipWithError("no GPU context");
     const int id = int(state.range(0));
     Editor editor(*context);

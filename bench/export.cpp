@@ -23,6 +23,7 @@
 #include <memory>
 
 #include "App.h"
+#include "BenchContext.h"
 #include "BenchMain.h"
 #include "EditRecord.h"
 #include "display/Display.h"
@@ -123,14 +124,7 @@ struct Setup {
 Setup& setup() {
     static Setup s = [] {
         Setup made;
-        for (const gpu::FeatureLevel level : gpu::ALL_FEATURE_LEVELS) {
-            try {
-                made.context = gpu::Context3D::create(level);
-                break;
-            } catch (const gpu::GpuError& error) {
-                std::cerr << "export: " << error.what() << "\n";
-            }
-        }
+        made.context = makeContext("export");
         if (made.context) {
             made.display = std::make_unique<display::Display>(made.context.get(), 320, 480);
             made.display->setViewPort({0, 0, 640, 960});

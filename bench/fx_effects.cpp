@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchContext.h"
 #include "BenchMain.h"
 #include "ext/FxProcessors.h"
 #include "gpu/Context3D.h"
@@ -20,16 +21,7 @@
 namespace {
 
 gpu::Context3D* context() {
-    static std::unique_ptr<gpu::Context3D> ctx = [] {
-        for (const gpu::FeatureLevel level : gpu::ALL_FEATURE_LEVELS) {
-            try {
-                return gpu::Context3D::create(level);
-            } catch (const gpu::GpuError& error) {
-                std::cerr << "fx_effects: " << error.what() << "\n";
-            }
-        }
-        return std::unique_ptr<gpu::Context3D>();
-    }();
+    static std::unique_ptr<gpu::Context3D> ctx = makeContext("fx_effects");
     return ctx.get();
 }
 

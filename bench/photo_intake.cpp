@@ -86,7 +86,8 @@ const std::string& photoFile(int megapixels, bool png) {
     // Quadrants under a grain of noise, so the file holds about as much data
     // as a camera's photo of that size (a flat picture would decode far
     // quicker than any real one).
-    QImage photo = testing_support::quadrants(width, height);
+    QImage photo =
+        testing_support::quadrants(width, height).image().convertToFormat(QImage::Format_RGB32);
     std::uint32_t seed = 7;
     for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(photo.scanLine(y));

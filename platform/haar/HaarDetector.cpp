@@ -183,6 +183,10 @@ bool lanesAvailable() {
 
 }  // namespace
 
+bool HaarDetector::sideBySideAvailable() {
+    return lanesAvailable();
+}
+
 // One stump with its rectangles scaled to a window size: element offsets of
 // the four corners (top-left, top-right, bottom-left, bottom-right) from the
 // window's corner. Unused rectangles weigh 0 at offset 0, so every stump is

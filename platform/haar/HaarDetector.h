@@ -81,6 +81,8 @@ class HaarDetector {
     // Whether neighbouring windows may be tested side by side where the
     // processor allows (the default); the hits are the same either way.
     void setSideBySide(bool on) { sideBySide_ = on; }
+    // Whether this processor can test windows side by side at all (AVX2).
+    static bool sideBySideAvailable();
 
   private:
     struct ScaledNode;

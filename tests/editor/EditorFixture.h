@@ -30,6 +30,7 @@
 #include "scenes/QuorvelFaceScene.h"
 #include "support/GpuTestContext.h"
 #include "support/ImageCheck.h"
+#include "support/PipelineRender.h"
 #include "support/TestPaths.h"
 #include "utils/ExportImage.h"
 
@@ -176,19 +177,11 @@ class EditorTest : public ::testing::Test {
     // Effect `id` run straight through a pipeline of its own over `input`,
     // with the negative for effect 6.
     raster::BitmapDataPtr expectedEffect(const raster::BitmapData& input, int id) {
-        FxPipeline pipeline;
         FxProcessors chains;
         const int w = input.width(), h = input.height();
         const int oldW = context_->backBufferWidth(), oldH = context_->backBufferHeight();
-        context_->configureBackBuffer(w, h, 0, false);
-        pipeline.init(context_, 0, false, w, h, w, h);
-        pipeline.uploadBitmap(input);
-        pipeline.addProcessor(chains.getImgProc(id));
-        context_->clear(0, 0, 0, 1);
         auto out = std::make_shared<raster::BitmapData>(w, h, true, 0xFF000000);
-        pipeline.renderToBitmapData(*out);
-        pipeline.dispose();
-        pipeline.removeAllProcessors();
+        testing_support::renderThroughPipeline(*context_, input, {chains.getImgProc(id)}, *out);
         chains.dispose();
         context_->configureBackBuffer(oldW, oldH, 0, false);
         if (id == FxProcessors::NEGATIVE_EFFECT) return ImgManip::invert(*out);

@@ -61,17 +61,7 @@ inline EditRecord record(int filterID, std::vector<int> warps, double sliderS = 
     return EditRecord{"QuorvelScreenshot", filterID, std::move(warps), sliderS};
 }
 
-// Largest channel difference over the common area of two bitmaps.
-inline int maxDifference(const BitmapData& a, const BitmapData& b) {
-    int worst = 0;
-    for (int y = 0; y < std::min(a.height(), b.height()); ++y) {
-        for (int x = 0; x < std::min(a.width(), b.width()); ++x) {
-            worst = std::max(
-                worst, testing_support::channelDistance(a.getPixel32(x, y), b.getPixel32(x, y)));
-        }
-    }
-    return worst;
-}
+using testing_support::maxDifference;
 
 // A GPU context with a display of 320 by 480 on it, and the app's statics
 // emptied again after each test.

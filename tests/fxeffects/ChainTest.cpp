@@ -25,22 +25,12 @@
 
 namespace {
 
+using testing_support::maxDifference;
+
 raster::BitmapData photo() {
     const QImage image(QString::fromStdString(testing_support::fixture("chelsea.png").string()));
     EXPECT_FALSE(image.isNull());
     return raster::BitmapData(image, false);
-}
-
-// Largest channel difference of two pictures of one size, in levels of 255.
-int maxDifference(const raster::BitmapData& a, const raster::BitmapData& b) {
-    int worst = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            worst = std::max(
-                worst, testing_support::channelDistance(a.getPixel32(x, y), b.getPixel32(x, y)));
-        }
-    }
-    return worst;
 }
 
 // One pipeline over the photo, as the editor keeps it.

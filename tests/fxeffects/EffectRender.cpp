@@ -4,8 +4,8 @@
 
 #include "gpu/image/FxFilter.h"
 #include "gpu/image/FxFilterGroup.h"
-#include "gpu/image/FxPipeline.h"
 #include "support/GpuTestContext.h"
+#include "support/PipelineRender.h"
 
 namespace fxtest {
 namespace {
@@ -62,17 +62,7 @@ raster::BitmapData render(const IFxProcessorPtr& effect, const raster::BitmapDat
         group->addProcessor(effect);
         chain = group;
     }
-    ctx->configureBackBuffer(width, height, 0, false);
-    FxPipeline pipeline;
-    pipeline.init(ctx, 0, false, width, height, width, height);
-    pipeline.uploadBitmap(picture);
-    pipeline.addProcessor(chain);
-    ctx->clear(0, 0, 0, 1);
-    pipeline.renderToBitmapData(result);
-    // Out of the chain first, so that the pipeline's dispose leaves the
-    // effect usable for the caller.
-    pipeline.removeAllProcessors();
-    pipeline.dispose();
+    testing_support::renderThroughPipeline(*ctx, picture, {chain}, result);
     return result;
 }
 

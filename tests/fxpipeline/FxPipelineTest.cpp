@@ -219,24 +219,44 @@ TEST(FxPipeline, MisuseFailsWithItsName) {
     EXPECT_THROW(pipeline.setFillMode(FxPipeline::FILL_MODE_STRETCH), std::logic_error);
 }
 
-TEST(FxPipeline, FillModesShapeTheScreenQuad) {
+TEST(FxPipeline, FillModesPlaceTheImageInTheView) {
     REQUIRE_GPU_CONTEXT(ctx);
-    // A 100x100 image in a 200x100 view: the fit is 100x100.
+    // A white 100x100 image with a red band along its top, in a 200x100 view.
+    raster::BitmapData image(100, 100, false, 0xFFFFFFFF);
+    image.fillRect({0, 0, 100, 10}, 0xFFFF0000);
+    constexpr std::uint32_t BLACK = 0xFF000000, WHITE = 0xFFFFFFFF, RED = 0xFFFF0000;
     const struct {
+        const char* name;
         int mode;
-        float a, b;
-    } cases[] = {{FxPipeline::FILL_MODE_STRETCH, 1, 1},
-                 {FxPipeline::FILL_MODE_PRESERVE_ASPECT_RATIO, 0.5f, 1},
-                 {FxPipeline::FILL_MODE_PRESERVE_ASPECT_RATIO_AND_FILL, 1, 2},
-                 {FxPipeline::FILL_MODE_NO_STRETCH, 0.5f, 1}};
+        std::uint32_t leftEdge, middle, topMiddle;
+    } cases[] = {
+        // Stretched over the whole view.
+        {"stretch", FxPipeline::FILL_MODE_STRETCH, WHITE, WHITE, RED},
+        // 100x100 in the middle, black beside it.
+        {"preserve aspect ratio", FxPipeline::FILL_MODE_PRESERVE_ASPECT_RATIO, BLACK, WHITE, RED},
+        // As wide as the view, its top and bottom quarters cut off.
+        {"preserve aspect ratio and fill", FxPipeline::FILL_MODE_PRESERVE_ASPECT_RATIO_AND_FILL,
+         WHITE, WHITE, WHITE},
+        // At its own size in the middle.
+        {"no stretch", FxPipeline::FILL_MODE_NO_STRETCH, BLACK, WHITE, RED},
+    };
+    ctx->configureBackBuffer(200, 100, 0, false);
+    ctx->setRenderToBackBuffer();
     FxPipeline pipeline;
     pipeline.init(ctx, 0, false, 200, 100, 100, 100);
+    pipeline.uploadBitmap(image);
     for (const auto& c : cases) {
         pipeline.setFillMode(c.mode);
-        EXPECT_FLOAT_EQ(pipeline.renderToScreenQuad()[8], c.a) << "mode " << c.mode;
-        EXPECT_FLOAT_EQ(pipeline.renderToScreenQuad()[9], c.b) << "mode " << c.mode;
+        ctx->clear(0, 0, 0, 1);
+        raster::BitmapData out(200, 100, false, 0);
+        pipeline.renderToBitmapData(out);
+        EXPECT_LE(channelDistance(out.getPixel32(5, 50), c.leftEdge), 3)
+            << c.name << ": left edge " << std::hex << out.getPixel32(5, 50);
+        EXPECT_LE(channelDistance(out.getPixel32(100, 50), c.middle), 3)
+            << c.name << ": middle " << std::hex << out.getPixel32(100, 50);
+        EXPECT_LE(channelDistance(out.getPixel32(100, 3), c.topMiddle), 3)
+            << c.name << ": top middle " << std::hex << out.getPixel32(100, 3);
     }
-    EXPECT_FLOAT_EQ(pipeline.renderToBitmapQuad()[8], 0.5f);
     pipeline.dispose();
 }
 

@@ -11,6 +11,7 @@
 #include "raster/BitmapData.h"
 #include "support/GpuTestContext.h"
 #include "support/ImageCheck.h"
+#include "support/PipelineRender.h"
 
 namespace fxtest {
 
@@ -23,23 +24,10 @@ inline std::uint32_t rgb(double r, double g, double b) {
     return 0xFF000000u | level(r) << 16 | level(g) << 8 | level(b);
 }
 
-// Runs `image` through `processors` the way the editor does: back buffer of
-// the image size, init with the image size as view, upload, add, clear,
-// render, remove, dispose.
+// Runs `image` through `processors` the way the editor does.
 inline raster::BitmapData render(gpu::Context3D& ctx, const raster::BitmapData& image,
                                  std::initializer_list<IFxProcessorPtr> processors) {
-    ctx.configureBackBuffer(image.width(), image.height(), 0, false);
-    ctx.setRenderToBackBuffer();
-    FxPipeline pipeline;
-    pipeline.init(&ctx, 0, false, image.width(), image.height(), image.width(), image.height());
-    pipeline.uploadBitmap(image);
-    for (const auto& p : processors) pipeline.addProcessor(p);
-    ctx.clear(0, 0, 0, 1);
-    raster::BitmapData out(image.width(), image.height(), false, 0xFF000000);
-    pipeline.renderToBitmapData(out);
-    pipeline.removeAllProcessors();
-    pipeline.dispose();
-    return out;
+    return testing_support::renderThroughPipeline(ctx, image, processors);
 }
 
 }  // namespace fxtest

@@ -355,6 +355,9 @@ TEST(HaarDetector, MatchesSumsTakenPixelByPixel) {
 // steps of one, two and more columns, with whole and with real weights,
 // through the edge test and the norm of flat windows.
 TEST(HaarDetector, SideBySideWindowsGiveTheSameHits) {
+    if (!haar::HaarDetector::sideBySideAvailable()) {
+        GTEST_SKIP() << "this processor has no AVX2: windows are only tested one at a time";
+    }
     std::mt19937 random(7);
     auto pick = [&](int from, int to) { return std::uniform_int_distribution(from, to)(random); };
     auto cascade = [&](bool wholeWeights) { return randomCascade(random, wholeWeights); };

@@ -6,7 +6,7 @@
 
 #include "runtime/ManualClock.h"
 #include "runtime/PictureLoader.h"
-#include "support/ChannelDistance.h"
+#include "support/ImageCheck.h"
 #include "support/PhotoFixtures.h"
 
 using runtime::Event;

@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReducedDecode, AJpegComesReducedAndAPngWhole) {
-    const QImage picture = testing_support::quadrants(4000, 3000);
+    const raster::BitmapData picture = testing_support::quadrants(4000, 3000);
     std::string error;
     const auto jpeg =
         PictureLoader::decode(testing_support::encode(picture, "JPEG"), error, 960, 960);

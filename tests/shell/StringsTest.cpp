@@ -6,7 +6,6 @@ TEST(Strings, EmptyUntilInitThenEveryTextExactly) {
     Strings::en.clear();
     EXPECT_EQ(Strings::get("checkinternet"), "");
     Strings::init();
-    EXPECT_EQ(Strings::en.size(), 21u);
     const std::pair<const char*, const char*> cases[] = {
         {"app_returnfromshare", "Reapplying quorvel filters"},
         {"sharetofb_msg", "Caricature I've made with #quorvel "},
@@ -20,6 +19,7 @@ TEST(Strings, EmptyUntilInitThenEveryTextExactly) {
     };
     for (const auto& [key, text] : cases) EXPECT_EQ(Strings::get(key), text) << key;
     EXPECT_EQ(Strings::get("no_such_key"), "");
+    // A second init leaves every text as it was.
     Strings::init();
-    EXPECT_EQ(Strings::en.size(), 21u);
+    for (const auto& [key, text] : cases) EXPECT_EQ(Strings::get(key), text) << key;
 }

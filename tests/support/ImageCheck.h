@@ -1,5 +1,9 @@
 #pragma once
 
+// Image checks within a tolerance: pictures from the GPU or from a lossy
+// decode are compared by their largest channel difference in levels of 255,
+// never exactly.
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,30 +12,40 @@
 #include <string>
 
 #include "raster/BitmapData.h"
-#include "support/ChannelDistance.h"
+#include "support/TestPictures.h"
 
 namespace testing_support {
 
-// Four distinct quadrants (red, green / blue, white), so a flip or a mirror
-// shows.
-inline raster::BitmapData quadrants(int w, int h) {
-    raster::BitmapData bitmap(w, h, false, 0xFF000000);
-    bitmap.fillRect({0, 0, w / 2.0, h / 2.0}, 0xFFFF0000);
-    bitmap.fillRect({w / 2.0, 0, w - w / 2.0, h / 2.0}, 0xFF00FF00);
-    bitmap.fillRect({0, h / 2.0, w / 2.0, h - h / 2.0}, 0xFF0000FF);
-    bitmap.fillRect({w / 2.0, h / 2.0, w - w / 2.0, h - h / 2.0}, 0xFFFFFFFF);
-    return bitmap;
+// Largest difference of the four channels, in levels of 255.
+inline int channelDistance(std::uint32_t a, std::uint32_t b) {
+    int worst = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        worst = std::max(worst, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+    }
+    return worst;
 }
 
-// Checks the middle of each quadrant of the w by h top-left area of `out`.
+// Largest channel difference over the common area of two bitmaps.
+inline int maxDifference(const raster::BitmapData& a, const raster::BitmapData& b) {
+    int worst = 0;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y) {
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x) {
+            worst = std::max(worst, channelDistance(a.getPixel32(x, y), b.getPixel32(x, y)));
+        }
+    }
+    return worst;
+}
+
+// Checks the middle of each quadrant of the w by h top-left area of `out`
+// against the colours of quadrants().
 inline void expectQuadrants(const raster::BitmapData& out, int w, int h, const std::string& what) {
     const struct {
         int x, y;
         std::uint32_t colour;
-    } probes[] = {{w / 4, h / 4, 0xFFFF0000},
-                  {3 * w / 4, h / 4, 0xFF00FF00},
-                  {w / 4, 3 * h / 4, 0xFF0000FF},
-                  {3 * w / 4, 3 * h / 4, 0xFFFFFFFF}};
+    } probes[] = {{w / 4, h / 4, TOP_LEFT},
+                  {3 * w / 4, h / 4, TOP_RIGHT},
+                  {w / 4, 3 * h / 4, BOTTOM_LEFT},
+                  {3 * w / 4, 3 * h / 4, BOTTOM_RIGHT}};
     for (const auto& p : probes) {
         EXPECT_LE(channelDistance(out.getPixel32(p.x, p.y), p.colour), 3)
             << what << " at (" << p.x << ", " << p.y << ") got " << std::hex

@@ -13,24 +13,10 @@
 #include <optional>
 #include <string>
 
+#include "raster/BitmapData.h"
+#include "support/TestPictures.h"
+
 namespace testing_support {
-
-// Colours of the quadrants: top left, top right, bottom left, bottom right.
-inline constexpr std::uint32_t TOP_LEFT = 0xFFFF0000, TOP_RIGHT = 0xFF00FF00,
-                               BOTTOM_LEFT = 0xFF0000FF, BOTTOM_RIGHT = 0xFFFFFFFF;
-
-inline QImage quadrants(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const bool right = x >= width / 2, bottom = y >= height / 2;
-            image.setPixel(
-                x, y,
-                bottom ? (right ? BOTTOM_RIGHT : BOTTOM_LEFT) : (right ? TOP_RIGHT : TOP_LEFT));
-        }
-    }
-    return image;
-}
 
 inline std::string encode(const QImage& image, const char* format) {
     QByteArray bytes;
@@ -38,6 +24,12 @@ inline std::string encode(const QImage& image, const char* format) {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, format, 95);
     return bytes.toStdString();
+}
+
+inline std::string encode(const raster::BitmapData& bitmap, const char* format) {
+    return encode(bitmap.transparent() ? bitmap.image()
+                                       : bitmap.image().convertToFormat(QImage::Format_RGB32),
+                  format);
 }
 
 inline std::string quadrantJpeg(int width, int height) {

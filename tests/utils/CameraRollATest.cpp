@@ -6,7 +6,7 @@
 #include "device/PicturesAlbums.h"
 #include "ext/CameraRollExt.h"
 #include "graphics/ImgManip.h"
-#include "support/ChannelDistance.h"
+#include "support/ImageCheck.h"
 #include "support/IntakeFixture.h"
 #include "utils/CameraRollA.h"
 
