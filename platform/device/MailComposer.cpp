@@ -9,10 +9,10 @@
 
 #include "device/SecretStore.h"
 #include "device/SocialSharing.h"
+#include "runtime/AppWindow.h"
 #include "runtime/AtomicFile.h"
 #include "runtime/Clock.h"
 #include "runtime/DataFolder.h"
-#include "runtime/HostWindow.h"
 
 namespace device {
 
@@ -20,9 +20,7 @@ namespace {
 
 // The window the sheet stands over: the app's host window when there is one.
 QWindow* appWindow() {
-    for (QWindow* window : QGuiApplication::topLevelWindows()) {
-        if (dynamic_cast<runtime::HostWindow*>(window)) return window;
-    }
+    if (QWindow* window = runtime::AppWindow::get()) return window;
     return QGuiApplication::focusWindow();
 }
 

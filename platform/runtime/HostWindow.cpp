@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 
 #include "display/Display.h"
+#include "runtime/AppWindow.h"
 
 namespace runtime {
 
@@ -19,6 +20,11 @@ HostWindow::HostWindow(int deviceWidth, int deviceHeight)
     format.setAlphaBufferSize(8);
     setFormat(format);
     setTitle("Quorvel");
+    AppWindow::set(this);
+}
+
+HostWindow::~HostWindow() {
+    AppWindow::clear(this);
 }
 
 QPointF HostWindow::toDevice(const QPointF& p) const {

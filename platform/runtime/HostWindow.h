@@ -9,6 +9,7 @@ namespace runtime {
 class HostWindow : public QWindow {
   public:
     HostWindow(int deviceWidth, int deviceHeight);
+    ~HostWindow() override;
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;
