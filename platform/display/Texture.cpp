@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "display/Display.h"
+
 namespace display {
 
 Texture::Texture(std::shared_ptr<TextureSource> source, std::shared_ptr<Texture> parent,
@@ -38,6 +40,8 @@ raster::Rect Texture::uvRect() const {
 void Texture::dispose() {
     if (disposed_) return;
     disposed_ = true;
+    // A released region is no longer drawn, which may change the picture.
+    Display::changed();
     if (!parent_) source_->dispose();
 }
 
