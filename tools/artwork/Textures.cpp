@@ -4,7 +4,6 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
-#include "Brand.h"
 #include "EffectThumbnails.h"
 #include "Icons.h"
 #include "Palette.h"
@@ -49,79 +48,70 @@ namespace {
 const std::string BACKGROUNDS = "backgrounds";
 const std::string CONTROLS = "controls";
 
-void drawMenuBackground(QPainter& p, QSizeF size, const QImage& face) {
-    drawBrandScene(p, size, 1, 112, 200, face);
-    drawText(p, QRectF(0, 276, size.width(), 20), "Pick a photo to start", 12, true, palette::sky,
-             Qt::AlignCenter, true);
+// The four stage backgrounds are stretched over stages of other proportions
+// (3:5 to 3:4 and 9:16), each way by a different factor: they hold only what
+// such a stretch leaves looking right, gradients, horizontal bands and
+// straight edges; no lettering, no circles, no emblem. The brand is on the
+// start-up pictures, which are drawn for each screen and never stretched.
+
+// A band of light across the whole width, fading out above and below.
+void drawLightBand(QPainter& p, const QSizeF& size, double top, double height, int alpha) {
+    QLinearGradient g(QPointF(0, top), QPointF(0, top + height));
+    g.setColorAt(0, QColor(0x87, 0xD1, 0xFF, 0));
+    g.setColorAt(0.5, QColor(0x87, 0xD1, 0xFF, alpha));
+    g.setColorAt(1, QColor(0x87, 0xD1, 0xFF, 0));
+    p.fillRect(QRectF(0, top, size.width(), height), g);
+}
+
+// A hairline across the whole width.
+void drawRule(QPainter& p, const QSizeF& size, double y, const QColor& colour) {
+    p.fillRect(QRectF(0, y, size.width(), 1), colour);
+}
+
+void drawMenuBackground(QPainter& p, QSizeF size) {
+    const QRectF area(QPointF(0, 0), size);
+    fillStageGradient(p, area);
+    // A lit floor under the row of photo buttons (0.65 of the height down,
+    // 96 high) and a fainter one under the information button.
+    drawLightBand(p, size, 268, 168, 46);
+    drawRule(p, size, 420, QColor(0x87, 0xD1, 0xFF, 70));
+    drawLightBand(p, size, 424, 56, 22);
 }
 
 void drawCover(QPainter& p, QSizeF size) {
     const QRectF area(QPointF(0, 0), size);
     fillStageGradient(p, area);
-    drawBokeh(p, area, 19790301, 14, 1);
-    p.save();
-    p.setOpacity(0.35);
-    drawWordmark(p, QPointF(size.width() / 2, 452), 22);
-    p.restore();
+    drawLightBand(p, size, 150, 180, 30);
 }
 
 void drawInfo(QPainter& p, QSizeF size) {
     const QRectF area(QPointF(0, 0), size);
     fillStageGradient(p, area);
-    drawBokeh(p, area, 20240501, 12, 1);
-    drawWordmark(p, QPointF(size.width() / 2, 48), 40);
-    drawText(p, QRectF(0, 76, size.width(), 16), "Version 2.0.8", 11, false, palette::sky);
-
-    const QRectF card(16, 104, size.width() - 32, 316);
-    p.save();
-    p.setPen(QPen(QColor(255, 255, 255, 50), 1));
-    p.setBrush(QColor(255, 255, 255, 20));
-    p.drawRoundedRect(card, 16, 16);
-    p.restore();
-    drawText(p, QRectF(card.left(), card.top() + 12, card.width(), 22), "How it works", 17, true,
-             palette::white);
-
-    const char* const steps[] = {
-        "Take a photo, or pick one from your gallery or your Facebook photos.",
-        "Quorvel finds every face in it and frames them.",
-        "Choose a caricature, tune its strength and add a photo effect.",
-        "Save the picture to your albums or share it with your friends.",
-    };
-    const icons::Icon stepIcons[] = {icons::camera, icons::face, icons::effects, icons::share};
+    // A panel of four steps, each a row with an orange marker, over the
+    // middle of the stage; Back stands under it.
+    const QRectF panel(16, 72, size.width() - 32, 336);
+    p.fillRect(panel, QColor(255, 255, 255, 22));
+    p.fillRect(QRectF(panel.left(), panel.top(), panel.width(), 2), palette::orange);
     for (int i = 0; i < 4; ++i) {
-        const double top = card.top() + 50 + i * 64;
-        const QPointF badge(card.left() + 30, top + 22);
-        p.save();
-        p.setPen(Qt::NoPen);
-        p.setBrush(palette::orange);
-        p.drawEllipse(badge, 17, 17);
-        p.restore();
-        icons::draw(p, stepIcons[i], QRectF(badge.x() - 10, badge.y() - 10, 20, 20),
-                    palette::white);
-        drawText(p, QRectF(card.left() + 58, top, card.width() - 70, 46), steps[i], 13, false,
-                 palette::white, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap);
+        const double top = panel.top() + 16 + i * 80;
+        p.fillRect(QRectF(panel.left() + 14, top + 14, 6, 52), palette::orange);
+        p.fillRect(QRectF(panel.left() + 32, top + 14, panel.width() - 46, 52),
+                   QColor(0x0A, 0x15, 0x2B, 90));
+        if (i < 3) {
+            p.fillRect(QRectF(panel.left(), top + 79, panel.width(), 1),
+                       QColor(0x87, 0xD1, 0xFF, 60));
+        }
     }
 }
 
 void drawEditorBackground(QPainter& p, QSizeF size) {
     const QRectF area(QPointF(0, 0), size);
     fillStageGradient(p, area);
-    drawBokeh(p, area, 20111111, 10, 1);
-    p.save();
-    p.setPen(Qt::NoPen);
     // Top bar behind Back and Share, and the control deck under the picture.
-    p.setBrush(QColor(0x0A, 0x15, 0x2B, 150));
-    p.drawRect(QRectF(0, 0, size.width(), 42));
-    QPainterPath deck;
-    deck.addRoundedRect(QRectF(0, 362, size.width(), 140), 18, 18);
-    p.drawPath(deck);
-    p.setBrush(QColor(0x87, 0xD1, 0xFF, 80));
-    p.drawRect(QRectF(0, 42, size.width(), 1));
-    p.restore();
-    p.save();
-    p.setOpacity(0.9);
-    drawWordmark(p, QPointF(size.width() / 2, 20), 20);
-    p.restore();
+    p.fillRect(QRectF(0, 0, size.width(), 42), QColor(0x0A, 0x15, 0x2B, 150));
+    drawRule(p, size, 42, QColor(0x87, 0xD1, 0xFF, 80));
+    p.fillRect(QRectF(0, 362, size.width(), size.height() - 362), QColor(0x0A, 0x15, 0x2B, 150));
+    drawRule(p, size, 362, QColor(0x87, 0xD1, 0xFF, 80));
 }
 
 void drawFaceNotFound(QPainter& p, QSizeF size) {
@@ -263,8 +253,7 @@ DrawFn iconButton(ButtonStyle style, const QString& label, int labelSize, icons:
 std::vector<TextureSpec> textureCatalogue(const TextureInputs& in) {
     const QSizeF stage(320, 480);
     std::vector<TextureSpec> t = {
-        {"quorvel_menu_UI", stage, BACKGROUNDS,
-         [face = in.emblemFace](QPainter& p, QSizeF s) { drawMenuBackground(p, s, face); }},
+        {"quorvel_menu_UI", stage, BACKGROUNDS, drawMenuBackground},
         {"bgpreloader", stage, BACKGROUNDS, drawCover},
         {"quorvel_info", stage, BACKGROUNDS, drawInfo},
         {"quorvel_main", stage, BACKGROUNDS, drawEditorBackground},
