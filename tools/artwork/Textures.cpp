@@ -15,6 +15,8 @@
 //   texture                              size      why
 //   quorvel_menu_UI, bgpreloader,        320x480   stretched over the whole stage
 //   quorvel_info, quorvel_main
+//   quorvel_info_card                    320x420   laid unstretched over quorvel_info, above
+//                                                  Back (H - 40): 420 + 20 fits under 440
 //   btncamera, btngallery, btngalleryfb   80x96    x = 160 - 2w, 160 - w/2, 160 + w puts three
 //                                                  80-wide buttons at 0, 120, 240; y = 0.65 H
 //                                                  leaves 96 above the info button
@@ -52,7 +54,9 @@ const std::string CONTROLS = "controls";
 // (3:5 to 3:4 and 9:16), each way by a different factor: they hold only what
 // such a stretch leaves looking right, gradients, horizontal bands and
 // straight edges; no lettering, no circles, no emblem. The brand is on the
-// start-up pictures, which are drawn for each screen and never stretched.
+// start-up pictures, which are drawn for each screen and never stretched, and
+// the information scene's text is a picture of its own laid over its
+// background unstretched.
 
 // A band of light across the whole width, fading out above and below.
 void drawLightBand(QPainter& p, const QSizeF& size, double top, double height, int alpha) {
@@ -87,20 +91,44 @@ void drawCover(QPainter& p, QSizeF size) {
 void drawInfo(QPainter& p, QSizeF size) {
     const QRectF area(QPointF(0, 0), size);
     fillStageGradient(p, area);
-    // A panel of four steps, each a row with an orange marker, over the
-    // middle of the stage; Back stands under it.
-    const QRectF panel(16, 72, size.width() - 32, 336);
-    p.fillRect(panel, QColor(255, 255, 255, 22));
-    p.fillRect(QRectF(panel.left(), panel.top(), panel.width(), 2), palette::orange);
+    drawLightBand(p, size, 120, 260, 26);
+}
+
+// What the information scene says: the wordmark, the version and the four
+// steps of the app. It is drawn over the stretched background at its own
+// proportions, so its lettering and badges keep their shape on every screen.
+void drawInfoCard(QPainter& p, QSizeF size) {
+    drawWordmark(p, QPointF(size.width() / 2, 38), 40);
+    drawText(p, QRectF(0, 66, size.width(), 16), "Version 2.0.8", 11, false, palette::sky);
+
+    const QRectF card(16, 94, size.width() - 32, 316);
+    p.save();
+    p.setPen(QPen(QColor(255, 255, 255, 50), 1));
+    p.setBrush(QColor(0x0A, 0x15, 0x2B, 110));
+    p.drawRoundedRect(card, 16, 16);
+    p.restore();
+    drawText(p, QRectF(card.left(), card.top() + 12, card.width(), 22), "How it works", 17, true,
+             palette::white);
+
+    const char* const steps[] = {
+        "Take a photo, or pick one from your gallery or your Facebook photos.",
+        "Quorvel finds every face in it and frames them.",
+        "Choose a caricature, tune its strength and add a photo effect.",
+        "Save the picture to your albums or share it with your friends.",
+    };
+    const icons::Icon stepIcons[] = {icons::camera, icons::face, icons::effects, icons::share};
     for (int i = 0; i < 4; ++i) {
-        const double top = panel.top() + 16 + i * 80;
-        p.fillRect(QRectF(panel.left() + 14, top + 14, 6, 52), palette::orange);
-        p.fillRect(QRectF(panel.left() + 32, top + 14, panel.width() - 46, 52),
-                   QColor(0x0A, 0x15, 0x2B, 90));
-        if (i < 3) {
-            p.fillRect(QRectF(panel.left(), top + 79, panel.width(), 1),
-                       QColor(0x87, 0xD1, 0xFF, 60));
-        }
+        const double top = card.top() + 50 + i * 64;
+        const QPointF badge(card.left() + 30, top + 22);
+        p.save();
+        p.setPen(Qt::NoPen);
+        p.setBrush(palette::orange);
+        p.drawEllipse(badge, 17, 17);
+        p.restore();
+        icons::draw(p, stepIcons[i], QRectF(badge.x() - 10, badge.y() - 10, 20, 20),
+                    palette::white);
+        drawText(p, QRectF(card.left() + 58, top, card.width() - 70, 46), steps[i], 13, false,
+                 palette::white, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap);
     }
 }
 
@@ -256,6 +284,7 @@ std::vector<TextureSpec> textureCatalogue(const TextureInputs& in) {
         {"quorvel_menu_UI", stage, BACKGROUNDS, drawMenuBackground},
         {"bgpreloader", stage, BACKGROUNDS, drawCover},
         {"quorvel_info", stage, BACKGROUNDS, drawInfo},
+        {"quorvel_info_card", {320, 420}, BACKGROUNDS, drawInfoCard},
         {"quorvel_main", stage, BACKGROUNDS, drawEditorBackground},
 
         {"btncamera",
