@@ -152,10 +152,15 @@ void AssetManager::finishItem(const Item& item, const std::string& bytes) {
         case Kind::Atlas: {
             if (bytes.empty()) break;
             const std::string imagePath = TextureAtlas::readImagePath(bytes);
-            const TexturePtr texture = getTexture(std::filesystem::path(imagePath).stem().string());
+            TexturePtr texture = getTexture(std::filesystem::path(imagePath).stem().string());
             if (!texture) {
                 log("AssetManager: no picture for atlas", item.location, imagePath);
                 break;
+            }
+            // A list that says how many pixels make a point has its own way.
+            if (const double scale = TextureAtlas::readScale(bytes);
+                scale > 0 && scale != texture->scale()) {
+                texture = Texture::atScale(texture, scale);
             }
             try {
                 addTextureAtlas(item.name, std::make_shared<TextureAtlas>(texture, bytes));

@@ -19,9 +19,9 @@ namespace display {
 // file, as a path inside the application folder or an absolute path.
 // Pictures (png, jpg, jpeg) become textures named after the file without its
 // extension, made at the manager's scale factor; an XML atlas list becomes a
-// texture atlas over the picture its imagePath names, and its regions are
-// found by name as well. Sounds (mp3, wav, ogg, m4a) are queued and named
-// but never loaded or played. Other files are ignored.
+// texture atlas over the picture its imagePath names (at the scale the list
+// gives, when it gives one), and its regions are found by name as well. Sounds (mp3, wav, ogg, m4a)
+// are queued and named but never loaded or played. Other files are ignored.
 //
 // loadQueue() loads the queue one file per turn and reports the share done
 // after each, ending with exactly 1. A file that cannot be read or decoded

@@ -25,6 +25,7 @@ Button::~Button() = default;
 void Button::setEnabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;
+    changed();
     if (!enabled_) setPressed(false);
 }
 

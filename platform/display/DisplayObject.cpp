@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "display/Display.h"
+#include "display/DisplayEvents.h"
 #include "display/DisplayObjectContainer.h"
 #include "display/Stage.h"
 
@@ -12,6 +14,23 @@ DisplayObject::~DisplayObject() = default;
 
 void DisplayObject::setAlpha(double value) {
     alpha_ = std::clamp(value, 0.0, 1.0);
+    changed();
+}
+
+void DisplayObject::changed() {
+    Display::changed();
+}
+
+void DisplayObject::addEventListener(const std::string& type, const void* owner,
+                                     Listener listener) {
+    runtime::EventDispatcher::addEventListener(type, owner, std::move(listener));
+    if (type == events::ENTER_FRAME) changed();
+}
+
+const void* DisplayObject::addEventListener(const std::string& type, Listener listener) {
+    const void* key = runtime::EventDispatcher::addEventListener(type, std::move(listener));
+    if (type == events::ENTER_FRAME) changed();
+    return key;
 }
 
 raster::Matrix DisplayObject::getTransformationMatrix(const DisplayObject* targetSpace) const {
@@ -68,12 +87,14 @@ void DisplayObject::setWidth(double value) {
     if (transform_.scaleX == 0) transform_.scaleX = 1;
     const double actual = width();
     if (actual != 0) transform_.scaleX *= value / actual;
+    changed();
 }
 
 void DisplayObject::setHeight(double value) {
     if (transform_.scaleY == 0) transform_.scaleY = 1;
     const double actual = height();
     if (actual != 0) transform_.scaleY *= value / actual;
+    changed();
 }
 
 DisplayObject* DisplayObject::hitTest(raster::Point local) {

@@ -30,33 +30,33 @@ class DisplayObject : public runtime::EventDispatcher,
 
     double x() const { return transform_.x; }
     double y() const { return transform_.y; }
-    void setX(double value) { transform_.x = value; }
-    void setY(double value) { transform_.y = value; }
-    void setPosition(double x, double y) { transform_.x = x, transform_.y = y; }
+    void setX(double value) { transform_.x = value, changed(); }
+    void setY(double value) { transform_.y = value, changed(); }
+    void setPosition(double x, double y) { transform_.x = x, transform_.y = y, changed(); }
     double pivotX() const { return transform_.pivotX; }
     double pivotY() const { return transform_.pivotY; }
-    void setPivotX(double value) { transform_.pivotX = value; }
-    void setPivotY(double value) { transform_.pivotY = value; }
+    void setPivotX(double value) { transform_.pivotX = value, changed(); }
+    void setPivotY(double value) { transform_.pivotY = value, changed(); }
     double scaleX() const { return transform_.scaleX; }
     double scaleY() const { return transform_.scaleY; }
-    void setScaleX(double value) { transform_.scaleX = value; }
-    void setScaleY(double value) { transform_.scaleY = value; }
+    void setScaleX(double value) { transform_.scaleX = value, changed(); }
+    void setScaleY(double value) { transform_.scaleY = value, changed(); }
     // Both scales at once; reads the horizontal one.
     double scale() const { return transform_.scaleX; }
-    void setScale(double value) { transform_.scaleX = transform_.scaleY = value; }
+    void setScale(double value) { transform_.scaleX = transform_.scaleY = value, changed(); }
     // Degrees, clockwise on screen.
     double rotation() const { return transform_.rotation; }
-    void setRotation(double degrees) { transform_.rotation = degrees; }
+    void setRotation(double degrees) { transform_.rotation = degrees, changed(); }
     const Transform& transform() const { return transform_; }
 
     double alpha() const { return alpha_; }
     void setAlpha(double value);
     bool visible() const { return visible_; }
-    void setVisible(bool value) { visible_ = value; }
+    void setVisible(bool value) { visible_ = value, changed(); }
     bool touchable() const { return touchable_; }
     void setTouchable(bool value) { touchable_ = value; }
     BlendMode blendMode() const { return blendMode_; }
-    void setBlendMode(BlendMode mode) { blendMode_ = mode; }
+    void setBlendMode(BlendMode mode) { blendMode_ = mode, changed(); }
     const std::string& name() const { return name_; }
     void setName(std::string value) { name_ = std::move(value); }
 
@@ -97,12 +97,21 @@ class DisplayObject : public runtime::EventDispatcher,
     // Visible, with some opacity and a non-zero scale.
     bool hasVisibleArea() const;
 
+    // Listeners as for any dispatcher; one for "enterFrame" also wakes the
+    // display's frame loop, which then runs while the listener stays.
+    void addEventListener(const std::string& type, const void* owner, Listener listener);
+    const void* addEventListener(const std::string& type, Listener listener);
+
     // Sends `type`, not bubbling, to this object and every object below it
     // that listens for it; the set of receivers is taken before the first one
     // runs, and one that left this subtree meanwhile is skipped.
     virtual void broadcastEvent(const std::string& type, const std::any& data = {});
 
   protected:
+    // Something that may show has changed: wakes the display's frame loop,
+    // which draws a frame if the picture is no longer the same.
+    static void changed();
+
     // The area this object itself covers, children aside, in its own space.
     virtual raster::Rect localBounds() const { return {}; }
     runtime::EventDispatcher* bubbleParent() const override;

@@ -47,6 +47,7 @@ DisplayObject* DisplayObjectContainer::addChildAt(std::shared_ptr<DisplayObject>
     }
     children_.insert(children_.begin() + index, child);
     raw->parent_ = this;
+    changed();
     raw->dispatchEvent(events::ADDED);
     // A handler may have moved it on already.
     if (raw->parent_ == this && stage()) raw->broadcastEvent(events::ADDED_TO_STAGE);
@@ -70,6 +71,7 @@ std::shared_ptr<DisplayObject> DisplayObjectContainer::removeChildAt(int index, 
     if (it != children_.end()) {
         children_.erase(it);
         child->parent_ = nullptr;
+        changed();
     }
     if (dispose) child->dispose();
     return child;
@@ -109,6 +111,7 @@ void DisplayObjectContainer::setChildIndex(const DisplayObject* child, int index
     auto held = children_[old];
     children_.erase(children_.begin() + old);
     children_.insert(children_.begin() + index, std::move(held));
+    changed();
 }
 
 bool DisplayObjectContainer::contains(const DisplayObject* object) const {

@@ -13,6 +13,7 @@ Image::Image(TexturePtr texture) : texture_(std::move(texture)) {
 void Image::setTexture(TexturePtr texture) {
     if (!texture) throw std::invalid_argument("display::Image::setTexture null texture");
     texture_ = std::move(texture);
+    changed();
 }
 
 raster::Rect Image::localBounds() const {

@@ -55,7 +55,29 @@ float packColor(std::uint32_t rgb, double alpha) {
     return slot;
 }
 
+// Tags that keep the parts of a frame's description apart.
+constexpr std::uint32_t TAG_QUAD = 1;
+constexpr std::uint32_t TAG_CLIP = 2;
+constexpr std::uint32_t TAG_UNCLIP = 3;
+constexpr std::uint32_t TAG_PROJECTION = 4;
+
+std::uint32_t bitsOf(float value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
 }  // namespace
+
+Painter::Description::Description(Painter& painter, std::vector<std::uint32_t>& out)
+    : painter_(painter), previous_(painter.description_) {
+    painter_.flush();
+    painter_.description_ = &out;
+}
+
+Painter::Description::~Description() {
+    painter_.description_ = previous_;
+}
 
 Painter::Painter(gpu::Context3D& context) : context_(context) {
     program_ = context_.createProgram();
@@ -89,11 +111,23 @@ void Painter::setProjection(double width, double height, const raster::Rect& pix
     projectionWidth_ = width;
     projectionHeight_ = height;
     projectionPixels_ = pixels;
+    if (description_) {
+        describeRect(TAG_PROJECTION, {0, 0, width, height});
+        describeRect(TAG_PROJECTION, pixels);
+        clips_.clear();
+        return;
+    }
     if (!clips_.empty()) {
         flush();
         clips_.clear();
         context_.setScissorRectangle(std::nullopt);
     }
+}
+
+void Painter::describeRect(std::uint32_t tag, const raster::Rect& area) {
+    description_->insert(description_->end(),
+                         {tag, bitsOf(float(area.x)), bitsOf(float(area.y)),
+                          bitsOf(float(area.width)), bitsOf(float(area.height))});
 }
 
 void Painter::pushClipRect(const raster::Rect& area) {
@@ -110,6 +144,10 @@ void Painter::pushClipRect(const raster::Rect& area) {
     raster::Rect clip{left, top, std::max(0.0, right - left), std::max(0.0, bottom - top)};
     if (!clips_.empty()) clip = clip.intersection(clips_.back());
     clips_.push_back(clip);
+    if (description_) {
+        describeRect(TAG_CLIP, clip);
+        return;
+    }
     context_.setScissorRectangle(clip);
 }
 
@@ -117,6 +155,10 @@ void Painter::popClipRect() {
     if (clips_.empty()) throw std::logic_error("display::Painter::popClipRect no clip to pop");
     flush();
     clips_.pop_back();
+    if (description_) {
+        description_->push_back(TAG_UNCLIP);
+        return;
+    }
     context_.setScissorRectangle(clips_.empty() ? std::nullopt
                                                 : std::optional<raster::Rect>(clips_.back()));
 }
@@ -163,18 +205,36 @@ void Painter::drawTexture(const Texture& texture, const raster::Rect& area, doub
     if (texture.disposed()) return;
     const gpu::TexturePtr& gpuTexture = texture.source().texture(context_);
     if (!gpuTexture) return;
-    addQuad(gpuTexture, area, texture.uvRect(), {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF}, alpha);
+    addQuad(gpuTexture, texture.source().id(), area, texture.uvRect(),
+            {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF}, alpha);
 }
 
 void Painter::drawColoredQuad(const raster::Rect& area, const std::array<std::uint32_t, 4>& colors,
                               double alpha) {
-    addQuad(white_, area, {0.5, 0.5, 0, 0}, colors, alpha);
+    // Texture sources count from 1: 0 is the painter's own white texel.
+    addQuad(white_, 0, area, {0.5, 0.5, 0, 0}, colors, alpha);
 }
 
-void Painter::addQuad(const gpu::TexturePtr& texture, const raster::Rect& area,
-                      const raster::Rect& uv, const std::array<std::uint32_t, 4>& colors,
-                      double alpha) {
+void Painter::addQuad(const gpu::TexturePtr& texture, std::uint64_t textureId,
+                      const raster::Rect& area, const raster::Rect& uv,
+                      const std::array<std::uint32_t, 4>& colors, double alpha) {
     if (disposed_) throw std::logic_error("display::Painter::addQuad painter is disposed");
+    if (description_) {
+        const raster::Matrix m = state_.matrix.then(projection_);
+        const raster::Point corners[4] = {
+            m.apply({area.left(), area.top()}), m.apply({area.right(), area.top()}),
+            m.apply({area.left(), area.bottom()}), m.apply({area.right(), area.bottom()})};
+        description_->insert(description_->end(), {TAG_QUAD, static_cast<std::uint32_t>(textureId),
+                                                   static_cast<std::uint32_t>(textureId >> 32),
+                                                   static_cast<std::uint32_t>(state_.blend)});
+        for (const raster::Point& p : corners) {
+            description_->insert(description_->end(), {bitsOf(float(p.x)), bitsOf(float(p.y))});
+        }
+        for (double v : {uv.x, uv.y, uv.width, uv.height})
+            description_->push_back(bitsOf(float(v)));
+        for (int i = 0; i < 4; ++i) description_->push_back(bitsOf(packColor(colors[i], alpha)));
+        return;
+    }
     if (quads_ > 0 && (texture != batchTexture_ || state_.blend != batchBlend_)) flush();
     if (quads_ >= MAX_QUADS) flush();
     batchTexture_ = texture;

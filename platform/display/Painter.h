@@ -64,6 +64,22 @@ class Painter {
     void pushClipRect(const raster::Rect& area);
     void popClipRect();
 
+    // While one of these lives, the painter sends nothing to the GPU: every
+    // quad (its texture, blend mode, corners, texture coordinates and
+    // colours) and every clip is written into `out` instead, so two frames
+    // can be compared before either is drawn.
+    class Description {
+      public:
+        Description(Painter& painter, std::vector<std::uint32_t>& out);
+        ~Description();
+        Description(const Description&) = delete;
+        Description& operator=(const Description&) = delete;
+
+      private:
+        Painter& painter_;
+        std::vector<std::uint32_t>* previous_;
+    };
+
     // GPU draws since the last reset (for benchmarks and tests of batching).
     int drawCount() const { return drawCount_; }
     void resetDrawCount() { drawCount_ = 0; }
@@ -77,8 +93,9 @@ class Painter {
         BlendMode blend = BlendMode::Normal;
     };
 
-    void addQuad(const gpu::TexturePtr& texture, const raster::Rect& area, const raster::Rect& uv,
-                 const std::array<std::uint32_t, 4>& colors, double alpha);
+    void addQuad(const gpu::TexturePtr& texture, std::uint64_t textureId, const raster::Rect& area,
+                 const raster::Rect& uv, const std::array<std::uint32_t, 4>& colors, double alpha);
+    void describeRect(std::uint32_t tag, const raster::Rect& area);
     void ensureCapacity(int quads);
 
     gpu::Context3D& context_;
@@ -103,6 +120,7 @@ class Painter {
     BlendMode batchBlend_ = BlendMode::Normal;
     int drawCount_ = 0;
     bool disposed_ = false;
+    std::vector<std::uint32_t>* description_ = nullptr;
 };
 
 }  // namespace display

@@ -22,6 +22,7 @@ Quad::Quad(double width, double height, std::uint32_t color) : width_(width), he
 
 void Quad::setColor(std::uint32_t rgb) {
     colors_.fill(rgb & 0xFFFFFF);
+    changed();
 }
 
 std::uint32_t Quad::vertexColor(int corner) const {
@@ -32,6 +33,7 @@ std::uint32_t Quad::vertexColor(int corner) const {
 void Quad::setVertexColor(int corner, std::uint32_t rgb) {
     checkCorner(corner, "setVertexColor");
     colors_[corner] = rgb & 0xFFFFFF;
+    changed();
 }
 
 void Quad::render(Painter& painter, double parentAlpha) {

@@ -11,6 +11,7 @@ void Stage::setSize(int width, int height) {
     if (width == width_ && height == height_) return;
     width_ = width;
     height_ = height;
+    changed();
     dispatchEvent(events::RESIZE, raster::Point{double(width), double(height)});
 }
 

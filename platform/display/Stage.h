@@ -18,7 +18,7 @@ class Stage : public DisplayObjectContainer {
     // Sends "resize" with the new size as a raster::Point when it changes.
     void setSize(int width, int height);
     std::uint32_t color() const { return color_; }
-    void setColor(std::uint32_t rgb) { color_ = rgb & 0xFFFFFF; }
+    void setColor(std::uint32_t rgb) { color_ = rgb & 0xFFFFFF, changed(); }
 
     // Sends "enterFrame" with the elapsed seconds to every listening object.
     void advanceTime(double seconds);

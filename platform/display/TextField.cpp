@@ -66,6 +66,7 @@ TextField::~TextField() {
 void TextField::invalidate() {
     if (texture_) texture_->dispose();
     texture_.reset();
+    changed();
 }
 
 void TextField::setText(std::string value) {

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "display/Display.h"
+
 namespace display {
 
 Texture::Texture(std::shared_ptr<TextureSource> source, std::shared_ptr<Texture> parent,
@@ -30,6 +32,13 @@ std::shared_ptr<Texture> Texture::fromTexture(const std::shared_ptr<Texture>& pa
     return std::shared_ptr<Texture>(new Texture(parent->source_, parent, pixels, s));
 }
 
+std::shared_ptr<Texture> Texture::atScale(const std::shared_ptr<Texture>& texture, double scale) {
+    if (!texture) throw std::invalid_argument("display::Texture::atScale null texture");
+    if (!(scale > 0)) throw std::invalid_argument("display::Texture::atScale scale <= 0");
+    return std::shared_ptr<Texture>(
+        new Texture(texture->source_, texture, texture->region_, scale));
+}
+
 raster::Rect Texture::uvRect() const {
     const double w = source_->width(), h = source_->height();
     return {region_.x / w, region_.y / h, region_.width / w, region_.height / h};
@@ -38,6 +47,8 @@ raster::Rect Texture::uvRect() const {
 void Texture::dispose() {
     if (disposed_) return;
     disposed_ = true;
+    // A released region is no longer drawn, which may change the picture.
+    Display::changed();
     if (!parent_) source_->dispose();
 }
 

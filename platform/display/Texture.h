@@ -22,6 +22,9 @@ class Texture {
     // The part `region` (in points of `parent`) of `parent`, sharing its pixels.
     static std::shared_ptr<Texture> fromTexture(const std::shared_ptr<Texture>& parent,
                                                 const raster::Rect& region);
+    // The whole of `texture` at another scale (pixels per point), sharing its
+    // pixels: releasing it frees nothing of them.
+    static std::shared_ptr<Texture> atScale(const std::shared_ptr<Texture>& texture, double scale);
 
     double width() const { return region_.width / scale_; }
     double height() const { return region_.height / scale_; }

@@ -1,6 +1,7 @@
 #include "display/TextureAtlas.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <pugixml.hpp>
 #include <stdexcept>
 
@@ -57,11 +58,24 @@ void TextureAtlas::dispose() {
     texture_->dispose();
 }
 
-std::string TextureAtlas::readImagePath(const std::string& xml) {
+namespace {
+// An attribute of the list's TextureAtlas element, as text ("" when missing).
+std::string rootAttribute(const std::string& xml, const char* name) {
     pugi::xml_document document;
     if (!document.load_buffer(xml.data(), xml.size())) return {};
-    const pugi::xml_node root = document.child("TextureAtlas");
-    return root ? root.attribute("imagePath").as_string() : std::string();
+    return document.child("TextureAtlas").attribute(name).as_string();
+}
+}  // namespace
+
+std::string TextureAtlas::readImagePath(const std::string& xml) {
+    return rootAttribute(xml, "imagePath");
+}
+
+double TextureAtlas::readScale(const std::string& xml) {
+    const std::string text = rootAttribute(xml, "scale");
+    char* end = nullptr;
+    const double scale = std::strtod(text.c_str(), &end);
+    return end != text.c_str() && scale > 0 ? scale : 0;
 }
 
 }  // namespace display

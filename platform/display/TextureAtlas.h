@@ -12,7 +12,10 @@ namespace display {
 //   <TextureAtlas imagePath="atlas.png">
 //     <SubTexture name="btnback" x="0" y="0" width="45" height="45"/>
 //   </TextureAtlas>
-// Regions are in pixels of the atlas picture.
+// Regions are in pixels of the atlas picture. A list may say how many pixels
+// make a point in its picture (<TextureAtlas imagePath="atlas.png" scale="1">):
+// the asset manager then makes the atlas at that scale, whatever its own
+// factor.
 class TextureAtlas {
   public:
     TextureAtlas(TexturePtr texture, const std::string& xml);
@@ -30,6 +33,9 @@ class TextureAtlas {
     // The imagePath of an atlas list, without building one; "" for a list
     // that is not an atlas.
     static std::string readImagePath(const std::string& xml);
+    // The scale attribute of an atlas list; 0 when it has none (or none
+    // above 0).
+    static double readScale(const std::string& xml);
 
   private:
     TexturePtr texture_;

@@ -5,8 +5,13 @@
 
 namespace display {
 
+namespace {
+std::uint64_t nextId = 1;
+}
+
 TextureSource::TextureSource(const raster::BitmapData& pixels, bool mipMapping, bool renderTarget)
-    : width_(pixels.width()),
+    : id_(nextId++),
+      width_(pixels.width()),
       height_(pixels.height()),
       mipMapping_(mipMapping),
       renderTarget_(renderTarget) {
@@ -35,6 +40,7 @@ void TextureSource::upload(gpu::Context3D& context) {
 }
 
 void TextureSource::dispose() {
+    if (!disposed_) Display::changed();
     disposed_ = true;
     pending_.reset();
     if (texture_) texture_->dispose();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "gpu/Texture.h"
@@ -24,6 +25,9 @@ class TextureSource {
     int height() const { return height_; }
     bool mipMapping() const { return mipMapping_; }
     bool renderTarget() const { return renderTarget_; }
+    // A number no other source of this run has, from 1 up: the display tells
+    // by it whether a frame shows the same pixels as the last one.
+    std::uint64_t id() const { return id_; }
 
     // The GPU texture, uploaded on first call; null once disposed.
     const gpu::TexturePtr& texture(gpu::Context3D& context);
@@ -34,6 +38,7 @@ class TextureSource {
   private:
     void upload(gpu::Context3D& context);
 
+    std::uint64_t id_;
     int width_;
     int height_;
     bool mipMapping_;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "display/Display.h"
 #include "gpu/GpuLayer.h"
 #include "runtime/AppFolder.h"
 #include "runtime/Capabilities.h"
@@ -45,8 +46,17 @@ DesktopHost::DesktopHost(int& argc, char** argv) {
         }
     }
     window_->resize(size);
+    // The native window exists from now on, for the GPU contexts, but it is
+    // shown only once the display has drawn its first frame (the start-up
+    // picture): the window's first picture is that frame, never a black one.
     window_->create();
-    window_->show();
+    display::Display::setPresentGate([window = window_.get()] {
+        if (!window->isVisible()) {
+            window->show();
+            return false;  // presented when the window is exposed
+        }
+        return window->isExposed();
+    });
 
     nativeStage_ = std::make_unique<display::NativeStage>(device.screenWidth, device.screenHeight);
     nativeStage_->gpuLayers().push_back(std::make_shared<gpu::GpuLayer>(window_.get()));
@@ -60,6 +70,7 @@ DesktopHost::DesktopHost(int& argc, char** argv) {
 }
 
 DesktopHost::~DesktopHost() {
+    display::Display::setPresentGate({});
     nativeStage_.reset();
     window_.reset();
     app_.reset();

@@ -27,6 +27,16 @@ HostWindow::~HostWindow() {
     AppWindow::clear(this);
 }
 
+void HostWindow::exposeEvent(QExposeEvent*) {
+    if (!isExposed()) return;
+    if (display::Display* d = display::Display::current()) d->redrawNow();
+}
+
+void HostWindow::resizeEvent(QResizeEvent*) {
+    // The picture is scaled to the window when presented: present it again.
+    if (display::Display* d = display::Display::current()) d->invalidate();
+}
+
 QPointF HostWindow::toDevice(const QPointF& p) const {
     const double sx = width() > 0 ? double(deviceWidth_) / width() : 1;
     const double sy = height() > 0 ? double(deviceHeight_) / height() : 1;

@@ -7,6 +7,7 @@ namespace tween {
 void Juggler::add(std::shared_ptr<Animatable> item) {
     if (!item || item.get() == this || contains(item.get())) return;
     items_.push_back(std::move(item));
+    if (onAdd_) onAdd_();
 }
 
 void Juggler::remove(const Animatable* item) {

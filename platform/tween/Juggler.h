@@ -15,6 +15,8 @@ namespace tween {
 class Juggler : public Animatable {
   public:
     void add(std::shared_ptr<Animatable> item);
+    // Called after each add; the display's frame loop wakes by it.
+    void setOnAdd(std::function<void()> onAdd) { onAdd_ = std::move(onAdd); }
     void remove(const Animatable* item);
     void purge();
     bool contains(const Animatable* item) const;
@@ -32,6 +34,7 @@ class Juggler : public Animatable {
   private:
     std::vector<std::shared_ptr<Animatable>> items_;
     double elapsed_ = 0;
+    std::function<void()> onAdd_;
 };
 
 }  // namespace tween

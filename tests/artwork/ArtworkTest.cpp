@@ -71,6 +71,7 @@ std::vector<std::string> textureNames() {
                                       "bgpreloader",
                                       "btnback",
                                       "quorvel_info",
+                                      "quorvel_info_card",
                                       "facenotfound",
                                       "loadstart",
                                       "loadend",

@@ -160,3 +160,44 @@ TEST_F(AssetsTest, AnAtlasWithoutItsPictureIsSkipped) {
     EXPECT_EQ(progress, std::vector<double>{1.0});
     EXPECT_EQ(assets.getTexture("btnback"), nullptr);
 }
+
+// A list that gives its pixels per point is made at that scale whatever the
+// manager's factor; one that gives none, or a scale that means nothing,
+// takes the manager's.
+struct ListScaleCase {
+    const char* name;
+    const char* attribute;
+    double managerScale;
+    double btnbackWidth;  // 40 pixels wide in the picture
+};
+
+class ListScaleTest : public AssetsTest, public ::testing::WithParamInterface<ListScaleCase> {};
+
+TEST_P(ListScaleTest, RegionsComeOutInPointsOfTheListsOwnScale) {
+    const ListScaleCase& c = GetParam();
+    savePng(textures() / "atlas.png", 64, 32, 0xFF00FF00);
+    std::string xml = ATLAS_XML;
+    xml.replace(xml.find("imagePath"), 0, c.attribute);
+    std::ofstream(textures() / "atlas.xml") << xml;
+    AssetManager assets(c.managerScale);
+    assets.enqueue("textures/2x");
+    assets.loadQueue([](double) {});
+    clock_->flush();
+    const TexturePtr back = assets.getTexture("btnback");
+    ASSERT_TRUE(back);
+    EXPECT_DOUBLE_EQ(back->width(), c.btnbackWidth);
+    EXPECT_EQ(back->nativeWidth(), 40);
+    // The picture itself stays the manager's, and is released with it.
+    EXPECT_DOUBLE_EQ(assets.getTexture("atlas")->scale(), c.managerScale);
+    assets.purge();
+    EXPECT_TRUE(back->disposed());
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, ListScaleTest,
+                         ::testing::Values(ListScaleCase{"OwnScaleOne", "scale=\"1\" ", 2, 40},
+                                           ListScaleCase{"OwnScaleTwo", "scale=\"2\" ", 1, 20},
+                                           ListScaleCase{"SameAsManager", "scale=\"2\" ", 2, 20},
+                                           ListScaleCase{"None", "", 2, 20},
+                                           ListScaleCase{"Zero", "scale=\"0\" ", 2, 20},
+                                           ListScaleCase{"NotANumber", "scale=\"x\" ", 1, 40}),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -36,4 +36,33 @@ near menu back || { echo "Back did not return to the menu ($(distance menu back)
 
 kill "$pid"
 wait "$pid" 2>/dev/null || true
-echo "1 passed, 0 failed"
+
+# The smallest phone, 320 by 480 pixels and one pixel a point: the camera
+# button is 80 points wide from the stage's left edge, so its face (3 pixels
+# in on each side, rounded) spans about 74 pixels of the row through its
+# middle, 0.65 x 480 + 48 = 360.
+"$app" --device iphone3 --data "$work/data-small" > "$work/app-small.log" 2>&1 &
+pid=$!
+small=0
+for _ in $(seq 40); do
+  sleep 0.5
+  xwd -root -silent | convert xwd:- -crop 320x480+0+0 +repage "$work/small.png"
+  if button small 160 360; then small=1; break; fi
+done
+[ "$small" = 1 ] || { echo "the main menu did not appear on the small phone"; cat "$work/app-small.log"; exit 1; }
+sleep 3  # fully grown
+xwd -root -silent | convert xwd:- -crop 320x480+0+0 +repage "$work/small.png"
+# The first run of button pixels along the row: where it starts and how long it is.
+read -r first run < <(convert "$work/small.png" -crop 320x1+0+360 +repage -depth 8 txt:- |
+  awk -F'[(),]' 'NR > 1 { g = $4 + 0; b = $5 + 0
+         on = b > 200 && g > 150
+         if (on && start < 0) start = NR - 2
+         if (start >= 0 && !on && !done) { len = NR - 2 - start; done = 1 } }
+       BEGIN { start = -1 } END { print start, (done ? len : -1) }')
+if [ "$first" -lt 0 ] || [ "$first" -gt 6 ] || [ "$run" -lt 70 ] || [ "$run" -gt 80 ]; then
+  echo "the camera button on the 320 by 480 phone is not 80 pixels wide (from $first, $run pixels)"
+  exit 1
+fi
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+echo "2 passed, 0 failed"

@@ -27,6 +27,7 @@ class SceneFixture : public ::testing::Test {
         } textures[] = {{"bgpreloader", 100, 50},
                         {"btnback", 45, 45},
                         {"quorvel_info", 64, 64},
+                        {"quorvel_info_card", 320, 420},
                         {"loadstart", 10, 10},
                         {"loadend", 14, 12}};
         for (const auto& t : textures) {

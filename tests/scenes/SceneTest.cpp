@@ -151,5 +151,14 @@ TEST_F(SceneTest, InformationSceneBackButtonFollowsTheInterfaceScale) {
         EXPECT_EQ(info._bg->texture(), App::texture("quorvel_info"));
         EXPECT_EQ(info.getChildAt(0), info._bg);
         EXPECT_EQ(info._bg->blendMode(), display::BlendMode::None);
+        // The text card keeps its proportions, centred across the stage and
+        // in the room above Back, between the background and Back.
+        ASSERT_TRUE(info._card);
+        EXPECT_EQ(info.getChildAt(1), info._card);
+        EXPECT_EQ(info.getChildAt(info.numChildren() - 1), info.mBackButton);
+        EXPECT_EQ(info._card->scaleX(), info._card->scaleY());
+        EXPECT_DOUBLE_EQ(info._card->x() + info._card->width() / 2, 160);
+        EXPECT_LE(info._card->y() + info._card->height(), info.mBackButton->y());
+        EXPECT_GE(info._card->y(), 0);
     }
 }

@@ -5,8 +5,9 @@
 #include <QPointF>
 #include <QSizeF>
 
-// The branded backgrounds shared by the start-up pictures, the loading cover
-// and the menu: the stage gradient, the face emblem and the wordmark.
+// The branded background of the start-up pictures (drawn for each screen and
+// never stretched, so the only home of the emblem and the wordmark): the
+// stage gradient, the face emblem and the wordmark.
 namespace artwork {
 
 // The emblem: `face` in a glowing pale disc of `radius` about `centre`.

@@ -87,7 +87,7 @@ void savePng(const QImage& image, const std::filesystem::path& file) {
 }
 
 void writeAtlas(const std::filesystem::path& folder, const std::string& name,
-                const std::vector<AtlasRegion>& regions, int maxSide) {
+                const std::vector<AtlasRegion>& regions, int maxSide, int pixelsPerPoint) {
     std::vector<QSize> sizes;
     std::vector<std::string> names;
     for (const AtlasRegion& r : regions) {
@@ -107,7 +107,9 @@ void writeAtlas(const std::filesystem::path& folder, const std::string& name,
     std::filesystem::create_directories(folder);
     savePng(atlas, folder / (name + ".png"));
     std::ofstream xml(folder / (name + ".xml"), std::ios::binary);
-    xml << "<TextureAtlas imagePath=\"" << name << ".png\">\n";
+    xml << "<TextureAtlas imagePath=\"" << name << ".png\"";
+    if (pixelsPerPoint > 0) xml << " scale=\"" << pixelsPerPoint << "\"";
+    xml << ">\n";
     for (const PlacedRegion& r : layout.regions) {
         xml << "  <SubTexture name=\"" << r.name << "\" x=\"" << r.x << "\" y=\"" << r.y
             << "\" width=\"" << r.width << "\" height=\"" << r.height << "\"/>\n";

@@ -32,9 +32,10 @@ struct AtlasLayout {
 AtlasLayout packAtlas(const std::vector<QSize>& sizes, const std::vector<std::string>& names,
                       int padding, int maxSide);
 
-// Writes <name>.png and <name>.xml into `folder`.
+// Writes <name>.png and <name>.xml into `folder`; a list with pixelsPerPoint
+// above 0 says so (scale="1"), and the app makes that atlas at that scale.
 void writeAtlas(const std::filesystem::path& folder, const std::string& name,
-                const std::vector<AtlasRegion>& regions, int maxSide);
+                const std::vector<AtlasRegion>& regions, int maxSide, int pixelsPerPoint = 0);
 
 // Saves a PNG without any varying metadata, so equal pictures give equal files.
 void savePng(const QImage& image, const std::filesystem::path& file);

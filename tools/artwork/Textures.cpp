@@ -4,7 +4,6 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
-#include "Brand.h"
 #include "EffectThumbnails.h"
 #include "Icons.h"
 #include "Palette.h"
@@ -16,6 +15,8 @@
 //   texture                              size      why
 //   quorvel_menu_UI, bgpreloader,        320x480   stretched over the whole stage
 //   quorvel_info, quorvel_main
+//   quorvel_info_card                    320x420   laid unstretched over quorvel_info, above
+//                                                  Back (H - 40): 420 + 20 fits under 440
 //   btncamera, btngallery, btngalleryfb   80x96    x = 160 - 2w, 160 - w/2, 160 + w puts three
 //                                                  80-wide buttons at 0, 120, 240; y = 0.65 H
 //                                                  leaves 96 above the info button
@@ -49,33 +50,61 @@ namespace {
 const std::string BACKGROUNDS = "backgrounds";
 const std::string CONTROLS = "controls";
 
-void drawMenuBackground(QPainter& p, QSizeF size, const QImage& face) {
-    drawBrandScene(p, size, 1, 112, 200, face);
-    drawText(p, QRectF(0, 276, size.width(), 20), "Pick a photo to start", 12, true, palette::sky,
-             Qt::AlignCenter, true);
+// The four stage backgrounds are stretched over stages of other proportions
+// (3:5 to 3:4 and 9:16), each way by a different factor: they hold only what
+// such a stretch leaves looking right, gradients, horizontal bands and
+// straight edges; no lettering, no circles, no emblem. The brand is on the
+// start-up pictures, which are drawn for each screen and never stretched, and
+// the information scene's text is a picture of its own laid over its
+// background unstretched.
+
+// A band of light across the whole width, fading out above and below.
+void drawLightBand(QPainter& p, const QSizeF& size, double top, double height, int alpha) {
+    QLinearGradient g(QPointF(0, top), QPointF(0, top + height));
+    g.setColorAt(0, QColor(0x87, 0xD1, 0xFF, 0));
+    g.setColorAt(0.5, QColor(0x87, 0xD1, 0xFF, alpha));
+    g.setColorAt(1, QColor(0x87, 0xD1, 0xFF, 0));
+    p.fillRect(QRectF(0, top, size.width(), height), g);
+}
+
+// A hairline across the whole width.
+void drawRule(QPainter& p, const QSizeF& size, double y, const QColor& colour) {
+    p.fillRect(QRectF(0, y, size.width(), 1), colour);
+}
+
+void drawMenuBackground(QPainter& p, QSizeF size) {
+    const QRectF area(QPointF(0, 0), size);
+    fillStageGradient(p, area);
+    // A lit floor under the row of photo buttons (0.65 of the height down,
+    // 96 high) and a fainter one under the information button.
+    drawLightBand(p, size, 268, 168, 46);
+    drawRule(p, size, 420, QColor(0x87, 0xD1, 0xFF, 70));
+    drawLightBand(p, size, 424, 56, 22);
 }
 
 void drawCover(QPainter& p, QSizeF size) {
     const QRectF area(QPointF(0, 0), size);
     fillStageGradient(p, area);
-    drawBokeh(p, area, 19790301, 14, 1);
-    p.save();
-    p.setOpacity(0.35);
-    drawWordmark(p, QPointF(size.width() / 2, 452), 22);
-    p.restore();
+    drawLightBand(p, size, 150, 180, 30);
 }
 
 void drawInfo(QPainter& p, QSizeF size) {
     const QRectF area(QPointF(0, 0), size);
     fillStageGradient(p, area);
-    drawBokeh(p, area, 20240501, 12, 1);
-    drawWordmark(p, QPointF(size.width() / 2, 48), 40);
-    drawText(p, QRectF(0, 76, size.width(), 16), "Version 2.0.8", 11, false, palette::sky);
+    drawLightBand(p, size, 120, 260, 26);
+}
 
-    const QRectF card(16, 104, size.width() - 32, 316);
+// What the information scene says: the wordmark, the version and the four
+// steps of the app. It is drawn over the stretched background at its own
+// proportions, so its lettering and badges keep their shape on every screen.
+void drawInfoCard(QPainter& p, QSizeF size) {
+    drawWordmark(p, QPointF(size.width() / 2, 38), 40);
+    drawText(p, QRectF(0, 66, size.width(), 16), "Version 2.0.8", 11, false, palette::sky);
+
+    const QRectF card(16, 94, size.width() - 32, 316);
     p.save();
     p.setPen(QPen(QColor(255, 255, 255, 50), 1));
-    p.setBrush(QColor(255, 255, 255, 20));
+    p.setBrush(QColor(0x0A, 0x15, 0x2B, 110));
     p.drawRoundedRect(card, 16, 16);
     p.restore();
     drawText(p, QRectF(card.left(), card.top() + 12, card.width(), 22), "How it works", 17, true,
@@ -106,22 +135,11 @@ void drawInfo(QPainter& p, QSizeF size) {
 void drawEditorBackground(QPainter& p, QSizeF size) {
     const QRectF area(QPointF(0, 0), size);
     fillStageGradient(p, area);
-    drawBokeh(p, area, 20111111, 10, 1);
-    p.save();
-    p.setPen(Qt::NoPen);
     // Top bar behind Back and Share, and the control deck under the picture.
-    p.setBrush(QColor(0x0A, 0x15, 0x2B, 150));
-    p.drawRect(QRectF(0, 0, size.width(), 42));
-    QPainterPath deck;
-    deck.addRoundedRect(QRectF(0, 362, size.width(), 140), 18, 18);
-    p.drawPath(deck);
-    p.setBrush(QColor(0x87, 0xD1, 0xFF, 80));
-    p.drawRect(QRectF(0, 42, size.width(), 1));
-    p.restore();
-    p.save();
-    p.setOpacity(0.9);
-    drawWordmark(p, QPointF(size.width() / 2, 20), 20);
-    p.restore();
+    p.fillRect(QRectF(0, 0, size.width(), 42), QColor(0x0A, 0x15, 0x2B, 150));
+    drawRule(p, size, 42, QColor(0x87, 0xD1, 0xFF, 80));
+    p.fillRect(QRectF(0, 362, size.width(), size.height() - 362), QColor(0x0A, 0x15, 0x2B, 150));
+    drawRule(p, size, 362, QColor(0x87, 0xD1, 0xFF, 80));
 }
 
 void drawFaceNotFound(QPainter& p, QSizeF size) {
@@ -263,10 +281,10 @@ DrawFn iconButton(ButtonStyle style, const QString& label, int labelSize, icons:
 std::vector<TextureSpec> textureCatalogue(const TextureInputs& in) {
     const QSizeF stage(320, 480);
     std::vector<TextureSpec> t = {
-        {"quorvel_menu_UI", stage, BACKGROUNDS,
-         [face = in.emblemFace](QPainter& p, QSizeF s) { drawMenuBackground(p, s, face); }},
+        {"quorvel_menu_UI", stage, BACKGROUNDS, drawMenuBackground},
         {"bgpreloader", stage, BACKGROUNDS, drawCover},
         {"quorvel_info", stage, BACKGROUNDS, drawInfo},
+        {"quorvel_info_card", {320, 420}, BACKGROUNDS, drawInfoCard},
         {"quorvel_main", stage, BACKGROUNDS, drawEditorBackground},
 
         {"btncamera",

@@ -21,7 +21,6 @@ struct TextureSpec {
 struct TextureInputs {
     std::vector<QImage> presetFaces;     // presets 1 to 13
     std::vector<QImage> effectPictures;  // effect ids 0 to 6
-    QImage emblemFace;
 };
 
 std::vector<TextureSpec> textureCatalogue(const TextureInputs& inputs);

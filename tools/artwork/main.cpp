@@ -46,8 +46,14 @@ void writeAtlases(const fs::path& assets, const std::vector<artwork::TextureSpec
                 {spec.name, artwork::render(spec.points, scale, spec.draw)});
         }
         const fs::path folder = assets / "textures" / (std::to_string(scale) + "x");
+        // Start-up loads the 1x pictures only on screens of one pixel a
+        // point, yet with the asset factor of 2 that suits the 2x pictures on
+        // phones: the 1x lists say they hold one pixel a point, so that their
+        // textures keep their sizes in points. The 2x lists say nothing and
+        // take the factor (2 on phones, 1 on the retina tablets, where the
+        // interface is drawn twice as large).
         for (const auto& [name, regions] : atlases) {
-            artwork::writeAtlas(folder, name, regions, MAX_ATLAS_SIDE);
+            artwork::writeAtlas(folder, name, regions, MAX_ATLAS_SIDE, scale == 1 ? 1 : 0);
         }
     }
 }
@@ -64,11 +70,10 @@ int main(int argc, char** argv) {
         const std::vector<QImage> faces = artwork::warpedFaces(256);
         artwork::TextureInputs inputs;
         inputs.presetFaces = faces;
-        inputs.emblemFace = faces.front();
         inputs.effectPictures = artwork::effectPictures(samplePhoto(root, 256));
 
         writeAtlases(assets, artwork::textureCatalogue(inputs));
-        artwork::writeStartupPictures(assets / "startup", inputs.emblemFace);
+        artwork::writeStartupPictures(assets / "startup", faces.front());
         artwork::savePng(artwork::drawLogo(), assets / "Logo.png");
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
