@@ -18,13 +18,13 @@
 #include "Constants.h"
 #include "QuorvelAir.h"
 #include "display/Display.h"
-#include "display/GuiApplication.h"
 #include "display/NativeStage.h"
 #include "ext/WarpView.h"
 #include "gpu/Context3D.h"
 #include "gpu/GpuLayer.h"
 #include "runtime/AppFolder.h"
 #include "runtime/Capabilities.h"
+#include "runtime/GuiApplication.h"
 #include "runtime/ManualClock.h"
 #include "scenes/QuorvelFaceScene.h"
 #include "support/FakeDevices.h"
@@ -63,7 +63,7 @@ std::string photoFile(const std::filesystem::path& dir, int w, int h, const char
 class HeadlessApp {
   public:
     HeadlessApp() {
-        display::ensureGuiApplication();
+        runtime::ensureGuiApplication();
         runtime::AppFolder::set(QUORVEL_ASSETS_DIR);
         runtime::Capabilities::selectProfile("phone");
         Constants::initPlatform();

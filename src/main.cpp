@@ -2,14 +2,14 @@
 
 #include "Constants.h"
 #include "QuorvelAir.h"
-#include "runtime/DesktopHost.h"
+#include "host/DesktopHost.h"
 
 int main(int argc, char** argv) {
-    runtime::DesktopHost host(argc, argv);
-    if (host.finished()) return host.exitCode();
+    host::DesktopHost desktop(argc, argv);
+    if (desktop.finished()) return desktop.exitCode();
     // The device profile is chosen: the platform flags can be read now.
     Constants::initPlatform();
-    QuorvelAir air(host.nativeStage(),
-                   [&host](const std::invalid_argument& error) { host.fail(error.what()); });
-    return host.exec();
+    QuorvelAir air(desktop.nativeStage(),
+                   [&desktop](const std::invalid_argument& error) { desktop.fail(error.what()); });
+    return desktop.exec();
 }

@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "display/Display.h"
-#include "display/GuiApplication.h"
 #include "display/Painter.h"
+#include "runtime/GuiApplication.h"
 
 namespace display {
 
@@ -17,7 +17,7 @@ namespace {
 // A name may list fonts, "Helvetica,Arial,_sans": the first one present is
 // used, and "_sans" stands for the system's sans-serif.
 QFont makeFont(const std::string& name, double points, bool bold, double scale) {
-    ensureGuiApplication();
+    runtime::ensureGuiApplication();
     QStringList families;
     bool sans = false;
     for (const QString& part : QString::fromStdString(name).split(',', Qt::SkipEmptyParts)) {

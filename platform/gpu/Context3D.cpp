@@ -11,32 +11,26 @@
 #include <cstring>
 #include <vector>
 
+#include "runtime/GuiApplication.h"
+
 namespace gpu {
 
 namespace {
 
-// Qt needs a QGuiApplication before any surface or context exists. Tests,
-// tools and benchmarks have none; the one made here lives for the process.
-void ensureGuiApplication() {
+// Qt needs a QGuiApplication before any surface or context exists; the
+// runtime makes one for programs that have none. Without a display Qt would
+// abort the process on the first surface: say so instead.
+void requireGuiApplication() {
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
     if (QCoreApplication::instance()) {
         throw GpuError("Context3D::create: the program runs a QCoreApplication, not a GUI one");
     }
-    // Without a display Qt would abort the process; say so instead.
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    const bool chosen = platform && *platform;
-    const char* display = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if (!chosen && !(display && *display) && !(wayland && *wayland)) {
+    if (!runtime::displayAvailable()) {
         throw GpuError(
             "Context3D::create: no display to create a GPU context on (DISPLAY is not set; "
             "run headless programs under xvfb-run)");
     }
-    static int argc = 1;
-    static char name[] = "quorvel";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* application = new QGuiApplication(argc, argv);
-    (void)application;
+    runtime::ensureGuiApplication();
 }
 
 GLenum blendFactor(Context3D::BlendFactor factor) {
@@ -73,7 +67,7 @@ std::string sizeText(int width, int height) {
 }  // namespace
 
 std::unique_ptr<Context3D> Context3D::create(FeatureLevel level, QWindow* window) {
-    ensureGuiApplication();
+    requireGuiApplication();
     return std::unique_ptr<Context3D>(new Context3D(level, window));
 }
 

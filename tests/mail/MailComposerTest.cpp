@@ -15,11 +15,11 @@
 #include "device/DesktopSocialSharing.h"
 #include "device/MailComposer.h"
 #include "device/SocialSharing.h"
+#include "host/HostWindow.h"
 #include "mail/MailFixture.h"
 #include "mail/MailReader.h"
 #include "mail/SmtpTestServer.h"
 #include "runtime/Console.h"
-#include "runtime/HostWindow.h"
 #include "support/FakeSecretStore.h"
 #include "support/TempDataFolder.h"
 
@@ -186,10 +186,10 @@ TEST_F(MailComposerTest, TheSheetShowsTheCallsTextsAndThePicture) {
 }
 
 TEST_F(MailComposerTest, TheSheetStandsOverTheAppsWindow) {
-    runtime::HostWindow host(320, 480);
+    host::HostWindow window(320, 480);
     MailComposerSheet& sheet = show();
     ASSERT_NE(sheet.windowHandle(), nullptr);
-    EXPECT_EQ(sheet.windowHandle()->transientParent(), &host);
+    EXPECT_EQ(sheet.windowHandle()->transientParent(), &window);
     EXPECT_EQ(sheet.windowModality(), Qt::WindowModal);
     click(sheet, "cancel");
     outcome();

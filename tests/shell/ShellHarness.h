@@ -15,10 +15,10 @@
 #include "device/LocalNotifications.h"
 #include "device/NetworkInfo.h"
 #include "device/RatePrompt.h"
-#include "display/GuiApplication.h"
 #include "display/NativeStage.h"
 #include "runtime/AppFolder.h"
 #include "runtime/Capabilities.h"
+#include "runtime/GuiApplication.h"
 #include "runtime/ManualClock.h"
 #include "support/FakeDialogs.h"
 #include "support/TempDataFolder.h"
@@ -70,7 +70,7 @@ struct FakeNetwork : device::NetworkInfo {
 class ShellHarness {
   public:
     ShellHarness() {
-        display::ensureGuiApplication();
+        runtime::ensureGuiApplication();
         previousAssets_ = runtime::AppFolder::path();
         runtime::AppFolder::set(testing_support::assetsDir());
         reset();

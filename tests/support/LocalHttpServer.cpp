@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <stdexcept>
 
-#include "display/GuiApplication.h"
+#include "runtime/GuiApplication.h"
 
 namespace testing_support {
 
@@ -37,7 +37,7 @@ const char* reason(int status) {
 }  // namespace
 
 void ensureQtApplication() {
-    display::ensureGuiApplication();
+    runtime::ensureGuiApplication();
 }
 
 bool pumpUntil(const std::function<bool()>& done, int timeoutMs,

@@ -1,11 +1,11 @@
-#include "runtime/HostWindow.h"
+#include "host/HostWindow.h"
 
 #include <QMouseEvent>
 
 #include "display/Display.h"
 #include "runtime/AppWindow.h"
 
-namespace runtime {
+namespace host {
 
 HostWindow::HostWindow(int deviceWidth, int deviceHeight)
     : deviceWidth_(deviceWidth), deviceHeight_(deviceHeight) {
@@ -20,11 +20,11 @@ HostWindow::HostWindow(int deviceWidth, int deviceHeight)
     format.setAlphaBufferSize(8);
     setFormat(format);
     setTitle("Quorvel");
-    AppWindow::set(this);
+    runtime::AppWindow::set(this);
 }
 
 HostWindow::~HostWindow() {
-    AppWindow::clear(this);
+    runtime::AppWindow::clear(this);
 }
 
 void HostWindow::exposeEvent(QExposeEvent*) {
@@ -68,4 +68,4 @@ void HostWindow::mouseReleaseEvent(QMouseEvent* event) {
     d->pointerUp(p.x(), p.y());
 }
 
-}  // namespace runtime
+}  // namespace host

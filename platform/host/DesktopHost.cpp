@@ -1,4 +1,4 @@
-#include "runtime/DesktopHost.h"
+#include "host/DesktopHost.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -7,15 +7,23 @@
 
 #include "display/Display.h"
 #include "gpu/GpuLayer.h"
+#include "host/HostWindow.h"
 #include "runtime/AppFolder.h"
 #include "runtime/Capabilities.h"
 #include "runtime/Clock.h"
 #include "runtime/DataFolder.h"
-#include "runtime/HostWindow.h"
+#include "runtime/GuiApplication.h"
 #include "runtime/MemoryPolicy.h"
 #include "runtime/NativeApplication.h"
 
-namespace runtime {
+namespace host {
+
+using runtime::AppFolder;
+using runtime::Capabilities;
+using runtime::DataFolder;
+using runtime::DeviceProfile;
+using runtime::MemoryPolicy;
+using runtime::NativeApplication;
 
 namespace {
 
@@ -31,6 +39,12 @@ void usage(std::FILE* out) {
 
 DesktopHost::DesktopHost(int& argc, char** argv) {
     if (!parse(argc, argv)) return;
+    // The one rule of runtime::displayAvailable: without a display there is
+    // nothing to show the window on, and Qt would abort.
+    if (!runtime::displayAvailable()) {
+        fail("no display to show the window on (DISPLAY is not set)");
+        return;
+    }
     MemoryPolicy::keepFreedMemory();
     app_ = std::make_unique<QApplication>(argc, argv);
     QApplication::setApplicationName("Quorvel");
@@ -124,7 +138,7 @@ bool DesktopHost::parse(int argc, char** argv) {
 int DesktopHost::exec() {
     if (finished_) return exitCode_;
     // The app hears its arguments once it is running.
-    callLater([] {
+    runtime::callLater([] {
         auto& app = NativeApplication::instance();
         app.dispatchEvent(NativeApplication::INVOKE, app.arguments());
     });
@@ -139,4 +153,4 @@ void DesktopHost::fail(const std::string& message) {
     if (app_) app_->exit(1);
 }
 
-}  // namespace runtime
+}  // namespace host

@@ -7,7 +7,7 @@
 
 class QApplication;
 
-namespace runtime {
+namespace host {
 
 class HostWindow;
 
@@ -48,4 +48,4 @@ class DesktopHost {
     int exitCode_ = 0;
 };
 
-}  // namespace runtime
+}  // namespace host

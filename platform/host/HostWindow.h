@@ -2,7 +2,7 @@
 
 #include <QWindow>
 
-namespace runtime {
+namespace host {
 
 // The window that shows the device's screen: an OpenGL surface whose mouse
 // input becomes the display's touches, in device pixels. Whenever the window
@@ -28,4 +28,4 @@ class HostWindow : public QWindow {
     bool pressed_ = false;
 };
 
-}  // namespace runtime
+}  // namespace host

@@ -1,19 +1,27 @@
-#include "display/GuiApplication.h"
+#include "runtime/GuiApplication.h"
 
 #include <QGuiApplication>
 #include <cstdlib>
 
-namespace display {
+namespace runtime {
+
+namespace {
+
+bool set(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
+}  // namespace
+
+bool displayAvailable() {
+    return set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
 
 bool ensureGuiApplication() {
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return true;
     if (QCoreApplication::instance()) return false;
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if (!(platform && *platform) && !(x11 && *x11) && !(wayland && *wayland)) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    }
+    if (!displayAvailable()) setenv("QT_QPA_PLATFORM", "offscreen", 0);
     static int argc = 1;
     static char name[] = "quorvel";
     static char* argv[] = {name, nullptr};
@@ -21,4 +29,4 @@ bool ensureGuiApplication() {
     return application != nullptr;
 }
 
-}  // namespace display
+}  // namespace runtime
