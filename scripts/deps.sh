@@ -14,7 +14,7 @@ PACKAGES=(
   xdotool x11-apps imagemagick python3
   qt6-networkauth-dev qtkeychain-qt6-dev
   libcurl4-openssl-dev libturbojpeg0-dev
-  libssl-dev python3
+  libssl-dev
 )
 
 # One query for all of them: a launch on a machine that has everything costs
