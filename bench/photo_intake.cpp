@@ -28,6 +28,7 @@
 #include "graphics/ImgManip.h"
 #include "runtime/PictureLoader.h"
 #include "support/PhotoFixtures.h"
+#include "support/ProcessMemory.h"
 
 namespace {
 
@@ -61,19 +62,6 @@ void BM_Fit3264x2448Into960(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(ImgManip::fit(photo, 960, 960));
 }
 BENCHMARK(BM_Fit3264x2448Into960)->Unit(benchmark::kMillisecond);
-
-// Resident memory of the process in kB: now, and the peak since the last reset.
-long statusKb(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::strlen(field)));
-    }
-    return 0;
-}
-void resetPeak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 // Camera photos of about `megapixels` in 4:3, lying on their side (EXIF 6),
 // and a PNG; written once into a temporary folder.
@@ -137,10 +125,10 @@ void BM_RollIntake(benchmark::State& state) {
     const std::string& path = photoFile(int(state.range(0)), png);
     // Hand back what making the file took, so the peak counts the road alone.
     malloc_trim(0);
-    const long before = statusKb("VmRSS:");
-    resetPeak();
+    const long before = testing_support::statusKiB("VmRSS:");
+    testing_support::resetResidentPeak();
     rollIntake(path);
-    const long peak = statusKb("VmHWM:");
+    const long peak = testing_support::statusKiB("VmHWM:");
     for (auto _ : state) benchmark::DoNotOptimize(rollIntake(path));
     state.counters["PeakExtraMB"] = double(peak - before) / 1024.0;
     state.SetLabel(png ? "PNG" : "JPEG, EXIF 6");

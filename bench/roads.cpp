@@ -30,19 +30,11 @@
 #include "support/FakeDevices.h"
 #include "support/FakeDialogs.h"
 #include "support/PhotoFixtures.h"
+#include "support/ProcessMemory.h"
 #include "support/TempDataFolder.h"
 #include "ui/List.h"
 
 namespace {
-
-long residentKiB() {
-    FILE* f = std::fopen("/proc/self/statm", "r");
-    if (!f) return -1;
-    long pages = 0, resident = 0;
-    const int read = std::fscanf(f, "%ld %ld", &pages, &resident);
-    std::fclose(f);
-    return read == 2 ? resident * 4 : -1;
-}
 
 std::filesystem::path fixture(const std::string& name) {
     return std::filesystem::path(QUORVEL_TEST_FIXTURES) / name;
@@ -196,18 +188,18 @@ void BM_TenWholeRoads(benchmark::State& state) {
             return;
         }
         const std::string photo = photoFile(a.dir, 4000, 3000, "jpg");
-        const long before = residentKiB();
+        const long before = testing_support::residentKiB();
         long afterOne = 0;
         for (int i = 0; i < 10; ++i) {
             if (!wholeRoad(a, photo)) {
                 state.SkipWithError("a road did not come back to the menu");
                 return;
             }
-            if (i == 0) afterOne = residentKiB();
+            if (i == 0) afterOne = testing_support::residentKiB();
         }
         state.counters["rss_before_kib"] = double(before);
         state.counters["rss_after_1_kib"] = double(afterOne);
-        state.counters["rss_after_10_kib"] = double(residentKiB());
+        state.counters["rss_after_10_kib"] = double(testing_support::residentKiB());
     }
 }
 BENCHMARK(BM_TenWholeRoads)->Unit(benchmark::kMillisecond)->Iterations(1);

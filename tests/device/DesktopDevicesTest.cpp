@@ -11,6 +11,7 @@
 #include "ext/PhoneCamera.h"
 #include "runtime/ManualClock.h"
 #include "support/PhotoFixtures.h"
+#include "support/SuiteWidgetApplication.h"
 
 using namespace testing_support;
 
@@ -20,24 +21,8 @@ namespace {
 // offscreen platform serves.
 class DesktopDevicesTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        if (QCoreApplication::instance()) return;
-        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        }
-        static int argc = 1;
-        static char name[] = "test_device";
-        static char* argv[] = {name, nullptr};
-        app_ = new QApplication(argc, argv);
-    }
-    // Before the exit handlers: an application left to static destruction
-    // outlives the parts of Qt it needs to go.
-    static void TearDownTestSuite() {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        delete app_;
-        app_ = nullptr;
-    }
-    static inline QApplication* app_ = nullptr;
+    static void SetUpTestSuite() { SuiteWidgetApplication::start(); }
+    static void TearDownTestSuite() { SuiteWidgetApplication::stop(); }
 
     struct Heard {
         std::string type;

@@ -31,6 +31,7 @@
 #include "support/GpuTestContext.h"
 #include "support/ImageCheck.h"
 #include "support/PipelineRender.h"
+#include "support/ProcessMemory.h"
 #include "support/TestPaths.h"
 #include "utils/ExportImage.h"
 
@@ -46,15 +47,7 @@ inline int liveTextures() {
     return count;
 }
 
-// The process's resident memory in KiB.
-inline long residentKiB() {
-    FILE* f = std::fopen("/proc/self/statm", "r");
-    if (!f) return -1;
-    long pages = 0, resident = 0;
-    const int read = std::fscanf(f, "%ld %ld", &pages, &resident);
-    std::fclose(f);
-    return read == 2 ? resident * 4 : -1;
-}
+using testing_support::residentKiB;
 
 // What the process has allocated and not freed, in KiB: the main heap's
 // blocks in use and the large blocks mapped on their own.

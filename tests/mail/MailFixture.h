@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "raster/BitmapData.h"
+#include "support/SuiteWidgetApplication.h"
 
 namespace testing_support {
 
@@ -16,21 +17,8 @@ namespace testing_support {
 // no display) and a way to let its event loop run until something happens.
 class MailFixture : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        if (QCoreApplication::instance()) return;
-        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        }
-        static int argc = 1;
-        static char name[] = "test_mail";
-        static char* argv[] = {name, nullptr};
-        app_ = new QApplication(argc, argv);
-    }
-    static void TearDownTestSuite() {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        delete app_;
-        app_ = nullptr;
-    }
+    static void SetUpTestSuite() { SuiteWidgetApplication::start(); }
+    static void TearDownTestSuite() { SuiteWidgetApplication::stop(); }
 
     // Runs the event loop until `done` holds or `limitMs` have gone by.
     static bool runUntil(const std::function<bool()>& done, int limitMs = 20000) {
@@ -56,8 +44,6 @@ class MailFixture : public ::testing::Test {
         }
         return bitmap;
     }
-
-    static inline QApplication* app_ = nullptr;
 };
 
 }  // namespace testing_support
