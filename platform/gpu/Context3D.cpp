@@ -71,6 +71,18 @@ std::unique_ptr<Context3D> Context3D::create(FeatureLevel level, QWindow* window
     return std::unique_ptr<Context3D>(new Context3D(level, window));
 }
 
+std::unique_ptr<Context3D> Context3D::createRichest() {
+    std::string failure = "no feature level";
+    for (const FeatureLevel level : ALL_FEATURE_LEVELS) {
+        try {
+            return create(level);
+        } catch (const GpuError& error) {
+            failure = error.what();
+        }
+    }
+    throw GpuError(failure);
+}
+
 Context3D::Context3D(FeatureLevel level, QWindow* window)
     : level_(level), window_(window), core_(std::make_shared<GlCore>()) {
     const int major = featureLevelMajorVersion(level);

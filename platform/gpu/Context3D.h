@@ -99,6 +99,9 @@ class Context3D {
 
     // Throws GpuError "Context3D::create: ..." when the context cannot be made.
     static std::unique_ptr<Context3D> create(FeatureLevel level, QWindow* window = nullptr);
+    // A headless context at the richest level of ALL_FEATURE_LEVELS that
+    // works; throws GpuError with the last level's cause when none does.
+    static std::unique_ptr<Context3D> createRichest();
 
     Context3D(const Context3D&) = delete;
     Context3D& operator=(const Context3D&) = delete;

@@ -18,15 +18,11 @@ inline gpu::Context3D* gpuContext() {
     static gpu::Context3D* context = nullptr;
     static std::string failure;
     if (!context && failure.empty()) {
-        for (const gpu::FeatureLevel level : gpu::ALL_FEATURE_LEVELS) {
-            try {
-                context = gpu::Context3D::create(level).release();
-                break;
-            } catch (const gpu::GpuError& error) {
-                failure = error.what();
-            }
+        try {
+            context = gpu::Context3D::createRichest().release();
+        } catch (const gpu::GpuError& error) {
+            failure = error.what();
         }
-        if (context) failure.clear();
     }
     if (!context) ADD_FAILURE() << "no GPU context: " << failure;
     return context;

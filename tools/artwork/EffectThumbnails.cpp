@@ -18,16 +18,13 @@ namespace artwork {
 namespace {
 
 std::unique_ptr<gpu::Context3D> headlessContext() {
-    std::string failure = "no feature level";
-    for (const gpu::FeatureLevel level : gpu::ALL_FEATURE_LEVELS) {
-        try {
-            return gpu::Context3D::create(level);
-        } catch (const gpu::GpuError& error) {
-            failure = error.what();
-        }
+    try {
+        return gpu::Context3D::createRichest();
+    } catch (const gpu::GpuError& error) {
+        throw std::runtime_error("artwork::effectPictures: no GPU context (" +
+                                 std::string(error.what()) +
+                                 "); run under xvfb-run with LIBGL_ALWAYS_SOFTWARE=1");
     }
-    throw std::runtime_error("artwork::effectPictures: no GPU context (" + failure +
-                             "); run under xvfb-run with LIBGL_ALWAYS_SOFTWARE=1");
 }
 
 // The editor's preview shows effect 6 as its colour negative.

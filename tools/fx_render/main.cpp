@@ -37,15 +37,7 @@ std::filesystem::path findDefaultPhoto() {
 }
 
 std::unique_ptr<gpu::Context3D> createContext() {
-    std::string failure;
-    for (const gpu::FeatureLevel level : gpu::ALL_FEATURE_LEVELS) {
-        try {
-            return gpu::Context3D::create(level);
-        } catch (const gpu::GpuError& error) {
-            failure = error.what();
-        }
-    }
-    throw gpu::GpuError(failure);
+    return gpu::Context3D::createRichest();
 }
 
 int run(const std::string& photoPath, const std::filesystem::path& outDir) {
