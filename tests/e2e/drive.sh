@@ -5,7 +5,19 @@
 # Without a window manager the app's window stands at the top-left corner of
 # the screen, so window and screen pixels are the same.
 click() { xdotool mousemove "$1" "$2" click 1; }
-shot() { xwd -root -silent | convert xwd:- -crop 640x960+0+0 +repage "$work/$1.png"; }
+# The top-left 640 by 960 pixels of the screen (or $2, as WxH) as
+# $work/$1.png. Reading the screen fails now and then while a window (a
+# dialog, a pop-up) comes or goes; a few tries get past that.
+shot() {
+  local try size=${2:-640x960}
+  for try in 1 2 3 4 5; do
+    xwd -root -silent 2>/dev/null | convert xwd:- -crop "$size+0+0" +repage "$work/$1.png" \
+      2>/dev/null && return 0
+    sleep 0.1
+  done
+  echo "could not read the screen for $1" >&2
+  return 1
+}
 # The colour at a device pixel, as "r,g,b" in 0..255.
 pixel() { convert "$work/$1.png" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:; }
 # The menu's photo buttons are bright blue on a dark sky.

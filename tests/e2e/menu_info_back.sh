@@ -46,12 +46,12 @@ pid=$!
 small=0
 for _ in $(seq 40); do
   sleep 0.5
-  xwd -root -silent | convert xwd:- -crop 320x480+0+0 +repage "$work/small.png"
+  shot small 320x480
   if button small 160 360; then small=1; break; fi
 done
 [ "$small" = 1 ] || { echo "the main menu did not appear on the small phone"; cat "$work/app-small.log"; exit 1; }
 sleep 3  # fully grown
-xwd -root -silent | convert xwd:- -crop 320x480+0+0 +repage "$work/small.png"
+shot small 320x480
 # The first run of button pixels along the row: where it starts and how long it is.
 read -r first run < <(convert "$work/small.png" -crop 320x1+0+360 +repage -depth 8 txt:- |
   awk -F'[(),]' 'NR > 1 { g = $4 + 0; b = $5 + 0
