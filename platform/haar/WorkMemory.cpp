@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <new>
+#include <system_error>
+#include <utility>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -19,6 +21,11 @@ void adviseHugePages([[maybe_unused]] void* bytes, [[maybe_unused]] std::size_t 
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     madvise(bytes, size, MADV_HUGEPAGE);
 #endif
+}
+
+// Faults every page of the range in for writing without touching its bytes,
+// so it may run while other threads already write into the range.
+void prefault([[maybe_unused]] void* bytes, [[maybe_unused]] std::size_t size) {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
     madvise(bytes, size, MADV_POPULATE_WRITE);
 #endif
@@ -34,21 +41,49 @@ void WorkMemory::Free::operator()(std::uint8_t* bytes) const {
 // megabytes that are overwritten at once costs as much as a scan step. Blocks
 // of several megabytes are aligned to and marked for huge pages, which saves
 // the search most of its page faults. The kernel clears each huge page on
-// its first touch; asking for all of them in one call up front costs less
-// than the faults scattered over the planes' first writes. Where the kernel
-// cannot do that, the pages come on first touch as before.
+// its first touch, about a millisecond for a search's block; asking for all
+// of them in one call costs less than the faults scattered over the planes'
+// first writes, and a thread of its own makes that call while the search
+// reads its cascade, which needs none of the block. A write that comes
+// before the thread has reached its page takes the fault itself. Where the
+// kernel cannot prefault, the pages come on first touch as before.
 WorkMemory::WorkMemory(std::size_t bytes) : size_(bytes) {
     if (bytes >= HUGE_PAGE) {
         const std::size_t rounded = (bytes + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
         bytes_.reset(static_cast<std::uint8_t*>(std::aligned_alloc(HUGE_PAGE, rounded)));
-        if (bytes_) adviseHugePages(bytes_.get(), rounded);
+        if (!bytes_) throw std::bad_alloc();
+        adviseHugePages(bytes_.get(), rounded);
+        try {
+            prefault_ = std::thread(prefault, bytes_.get(), rounded);
+        } catch (const std::system_error&) {
+            prefault(bytes_.get(), rounded);  // no thread to be had: fault them in here
+        }
     } else {
         bytes_.reset(static_cast<std::uint8_t*>(std::malloc(bytes ? bytes : 1)));
     }
     if (!bytes_) throw std::bad_alloc();
 }
 
+WorkMemory::~WorkMemory() {
+    settle();
+}
+
+WorkMemory& WorkMemory::operator=(WorkMemory&& other) noexcept {
+    if (this != &other) {
+        dispose();
+        bytes_ = std::move(other.bytes_);
+        size_ = std::exchange(other.size_, 0);
+        prefault_ = std::move(other.prefault_);
+    }
+    return *this;
+}
+
+void WorkMemory::settle() {
+    if (prefault_.joinable()) prefault_.join();
+}
+
 void WorkMemory::dispose() {
+    settle();
     bytes_.reset();
     size_ = 0;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 namespace haar {
 
@@ -18,8 +19,9 @@ class WorkMemory {
   public:
     WorkMemory() = default;
     explicit WorkMemory(std::size_t bytes);
+    ~WorkMemory();
     WorkMemory(WorkMemory&&) noexcept = default;
-    WorkMemory& operator=(WorkMemory&&) noexcept = default;
+    WorkMemory& operator=(WorkMemory&& other) noexcept;
     WorkMemory(const WorkMemory&) = delete;
     WorkMemory& operator=(const WorkMemory&) = delete;
 
@@ -36,8 +38,14 @@ class WorkMemory {
     struct Free {
         void operator()(std::uint8_t* bytes) const;
     };
+    // Waits for the pages to be faulted in; the block must not be freed
+    // while that goes on.
+    void settle();
+
     std::unique_ptr<std::uint8_t, Free> bytes_;
     std::size_t size_ = 0;
+    // Faults the pages of a large block in while the caller goes on.
+    std::thread prefault_;
 };
 
 template <typename T>
