@@ -27,7 +27,10 @@ namespace {
 constexpr std::size_t WINDOWS_PER_THREAD = 4000;
 constexpr int WINDOWS_PER_JOB = 32;
 constexpr std::size_t SUM_PIXELS_PER_THREAD = 20000;
-constexpr std::size_t SUM_COLUMNS = 32;
+// Bands of rows per thread in the running sums: enough that a thread held up
+// by others leaves its share to them, few enough that joining the bands,
+// one after the other, stays short.
+constexpr std::size_t BANDS_PER_THREAD = 3;
 // Weights up to this size count as whole weights: the scan then sums a
 // feature in 64-bit integers, which no window of a map that fits in memory
 // can overflow.
@@ -307,50 +310,69 @@ void HaarDetector::buildSums() {
     // column 0 are 0. Every rectangle of a window at (x, y) ends at most one
     // pixel past the window, at x + W + 1 <= map width (and likewise down),
     // since the scan keeps x + W < map width: all its corners are entries.
-    // First every row gets the sums along the pixel row above it, then the
-    // rows are added up downwards; both passes split into independent parts.
+    //
+    // Rows 1 to h go in bands, a few for every thread. First each band is
+    // summed on its own, row by row: a row gets the sums along the pixel row
+    // above it plus the band's row before it. Then the last row of each band
+    // in turn adds the one of the band before, which makes the last rows
+    // whole; at last every other row adds the last row of the band before its
+    // own. Each pass walks rows front to back, and the sums wrap the same way
+    // in any order of adding, so they come out as in one walk down the map.
     const std::size_t threads =
-        runtime::WorkerPool::threadsFor(std::size_t(h) + 1, stride, SUM_PIXELS_PER_THREAD);
-    const raster::BitmapData& map = *map_;
-    runtime::WorkerPool::run(std::size_t(h) + 1, threads, [&](std::size_t y) {
-        const std::size_t row = y * stride;
-        if (y == 0) {
-            for (std::uint8_t* plane : {grey, square, edge}) std::fill_n(plane, 4 * stride, 0);
-            return;
-        }
-        const std::uint32_t* pixels = map.scanLine(int(y) - 1);
-        const std::uint8_t* edgesAbove = edges_ + 4 * (y - 1) * std::size_t(w);
-        std::uint32_t g = 0, q = 0, e = 0;
-        store32(grey + 4 * row, 0);
-        store32(square + 4 * row, 0);
-        store32(edge + 4 * row, 0);
-        for (int x = 1; x <= w; ++x) {
-            const std::uint32_t v = pixels[x - 1] & 0xFF;
-            g += v;
-            q += v * v;
-            // Only the low 8 bits of an edge value count.
-            e += edgesAbove[4 * std::size_t(x - 1)];
-            store32(grey + 4 * (row + x), g);
-            store32(square + 4 * (row + x), q);
-            store32(edge + 4 * (row + x), e);
-        }
-    });
-    // Each plane's columns go in strips of their own, so that all threads
-    // have a share even on a narrow map; column 0 stays 0.
-    const std::size_t strips = (std::size_t(w) + SUM_COLUMNS - 1) / SUM_COLUMNS;
+        runtime::WorkerPool::threadsFor(std::size_t(h), stride, SUM_PIXELS_PER_THREAD);
+    const std::size_t bandRows =
+        (std::size_t(h) + BANDS_PER_THREAD * threads - 1) / (BANDS_PER_THREAD * threads);
+    const std::size_t bands = (std::size_t(h) + bandRows - 1) / bandRows;
     std::uint8_t* const planes[] = {grey, square, edge};
-    runtime::WorkerPool::run(3 * strips, std::min(threads, 3 * strips), [&](std::size_t item) {
-        std::uint8_t* const plane = planes[item / strips];
-        const std::size_t first = 1 + item % strips * SUM_COLUMNS;
-        const std::size_t last = std::min(first + SUM_COLUMNS, stride);
-        for (int y = 2; y <= h; ++y) {
-            std::uint8_t* const row = plane + 4 * std::size_t(y) * stride;
-            const std::uint8_t* const above = row - 4 * stride;
-            for (std::size_t x = first; x < last; ++x) {
-                store32(row + 4 * x, load32(row + 4 * x) + load32(above + 4 * x));
+    auto firstRow = [&](std::size_t band) { return 1 + band * bandRows; };
+    auto lastRow = [&](std::size_t band) {
+        return std::min<std::size_t>(std::size_t(h), (band + 1) * bandRows);
+    };
+    // Adds row `from` of every plane to its row `to`.
+    auto addRow = [&](std::size_t from, std::size_t to) {
+        for (std::uint8_t* plane : planes) {
+            const std::uint8_t* const source = plane + 4 * from * stride;
+            std::uint8_t* const target = plane + 4 * to * stride;
+            for (std::size_t x = 1; x < stride; ++x) {
+                store32(target + 4 * x, load32(target + 4 * x) + load32(source + 4 * x));
             }
         }
+    };
+    const raster::BitmapData& map = *map_;
+    runtime::WorkerPool::run(bands, threads, [&](std::size_t band) {
+        if (band == 0) {
+            for (std::uint8_t* plane : planes) std::fill_n(plane, 4 * stride, 0);
+        }
+        for (std::size_t y = firstRow(band); y <= lastRow(band); ++y) {
+            const std::size_t row = y * stride;
+            const std::uint32_t* pixels = map.scanLine(int(y) - 1);
+            const std::uint8_t* edgesAbove = edges_ + 4 * (y - 1) * std::size_t(w);
+            std::uint32_t g = 0, q = 0, e = 0;
+            store32(grey + 4 * row, 0);
+            store32(square + 4 * row, 0);
+            store32(edge + 4 * row, 0);
+            for (int x = 1; x <= w; ++x) {
+                const std::uint32_t v = pixels[x - 1] & 0xFF;
+                g += v;
+                q += v * v;
+                // Only the low 8 bits of an edge value count.
+                e += edgesAbove[4 * std::size_t(x - 1)];
+                store32(grey + 4 * (row + x), g);
+                store32(square + 4 * (row + x), q);
+                store32(edge + 4 * (row + x), e);
+            }
+            if (y > firstRow(band)) addRow(y - 1, y);
+        }
     });
+    for (std::size_t band = 1; band < bands; ++band) addRow(lastRow(band - 1), lastRow(band));
+    if (bands > 1) {
+        runtime::WorkerPool::run(bands - 1, threads, [&](std::size_t i) {
+            const std::size_t band = i + 1;
+            for (std::size_t y = firstRow(band); y < lastRow(band); ++y) {
+                addRow(lastRow(band - 1), y);
+            }
+        });
+    }
 }
 
 HaarDetector::ScaledSize HaarDetector::scale(const WindowSize& size, ScaledNode* nodes) const {

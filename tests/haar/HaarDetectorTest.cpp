@@ -11,6 +11,7 @@
 #include "haar/HaarDetector.h"
 #include "haar/WorkMemory.h"
 #include "raster/BitmapData.h"
+#include "runtime/WorkerPool.h"
 
 using haar::DetectionRect;
 
@@ -349,6 +350,42 @@ TEST(HaarDetector, MatchesSumsTakenPixelByPixel) {
         }
     }
     EXPECT_GT(pastTheWindow, 0);
+}
+
+// The three planes of running sums hold, at every entry, the sums of the
+// pixels above and to the left, however many threads share the rows: the
+// map is tall enough to be cut into many bands, and its height is no
+// multiple of their number.
+TEST(HaarDetector, RunningSumsAreWholeAtEveryPoolSize) {
+    const int mw = 640, mh = 481;
+    auto grey = [](int x, int y) { return std::uint8_t((x * 7 + y * 13 + x * y) % 256); };
+    auto edge = [](int x, int y) { return std::int32_t((x ^ y) % 5 == 0 ? 0x1FF : 0); };
+    std::vector<std::uint32_t> want(3 * std::size_t(mw + 1) * (mh + 1));
+    const std::size_t stride = std::size_t(mw) + 1, entries = stride * (mh + 1);
+    for (int y = 1; y <= mh; ++y) {
+        std::uint32_t g = 0, q = 0, e = 0;
+        for (int x = 1; x <= mw; ++x) {
+            const std::uint32_t v = grey(x - 1, y - 1);
+            g += v;
+            q += v * v;
+            e += std::uint32_t(edge(x - 1, y - 1) & 0xFF);
+            const std::size_t at = std::size_t(y) * stride + x, above = at - stride;
+            want[at] = want[above] + g;
+            want[entries + at] = want[entries + above] + q;
+            want[2 * entries + at] = want[2 * entries + above] + e;
+        }
+    }
+    for (const unsigned threads : {1u, 2u, 5u, 16u}) {
+        runtime::WorkerPool::setConcurrency(threads);
+        Scan scan(mw, mh, ACCEPT_ALL, 2, grey, edge);
+        scan.detector.step();
+        runtime::WorkerPool::setConcurrency(0);
+        std::size_t wrong = 0;
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            wrong += haar::load32(scan.area.data() + 4 * i) != want[i];
+        }
+        EXPECT_EQ(wrong, 0u) << "on " << threads << " threads";
+    }
 }
 
 // Windows tested side by side give the same hits as one at a time, for
