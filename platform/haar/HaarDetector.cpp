@@ -23,8 +23,10 @@ namespace {
 // Work per thread in units of a window of twice the cascade's size, the
 // smallest of the scan; a larger window costs about as many units as it is
 // that many times wider, since more of them pass the edge test and more of
-// their reads miss the caches.
-constexpr std::size_t WINDOWS_PER_THREAD = 4000;
+// their reads miss the caches. A thousand units are 60 to 150 microseconds
+// of scanning, a few times what waking a sleeping thread costs, so even the
+// few large windows of the second step share their work.
+constexpr std::size_t WINDOWS_PER_THREAD = 1000;
 constexpr int WINDOWS_PER_JOB = 32;
 constexpr std::size_t SUM_PIXELS_PER_THREAD = 20000;
 // Bands of rows per thread in the running sums: enough that a thread held up
@@ -732,7 +734,7 @@ void HaarDetector::scanSizes(std::size_t from, std::size_t to) {
         int xFrom, xTo;  // columns from xFrom up to, not including, xTo
     };
     std::vector<Job> jobs;
-    // A thread is worth starting only for a few thousand windows. Rows are
+    // A thread is worth starting only for about a thousand windows. Rows are
     // cut into parts of a few dozen windows, so that the large sizes, with
     // few rows of costly windows, still spread over all threads.
     std::size_t cost = 0;
