@@ -29,6 +29,10 @@ constexpr auto WATCH_TIME = std::chrono::microseconds(1500);
 // The run's most threads, the caller included; no more are ever useful.
 constexpr std::size_t MOST_THREADS = 64;
 
+// A thread takes at most this share of the items left, divided by the
+// run's threads, at a time.
+constexpr std::size_t SHARES_PER_THREAD = 8;
+
 std::atomic<unsigned> fixedConcurrency{0};
 
 // Watches `value` until it holds `wanted` (or, with `untilOffered`, any
@@ -90,7 +94,7 @@ class Workers {
         helpers = std::min(helpers, workers_.size());
 
         std::atomic<std::size_t> next{0};
-        task_ = {&work, count, &next};
+        task_ = {&work, count, helpers + 1, &next};
         watch_.store(watch);
         const std::uint32_t generation = ++generation_;
         for (std::size_t i = 0; i < helpers; ++i) {
@@ -119,6 +123,7 @@ class Workers {
     struct Task {
         const std::function<void(std::size_t)>* work = nullptr;
         std::size_t count = 0;
+        std::size_t threads = 1;
         std::atomic<std::size_t>* next = nullptr;
     };
 
@@ -127,8 +132,20 @@ class Workers {
         std::atomic<std::uint32_t> seat{EMPTY};
     };
 
+    // Items are taken in runs that shrink with what is left: a share of it
+    // for every thread at first, single items at the end, so that threads
+    // seldom meet on the shared counter (each meeting moves its cache line
+    // from core to core) and still finish together.
     static void drain(const Task& task) {
-        for (std::size_t i = (*task.next)++; i < task.count; i = (*task.next)++) (*task.work)(i);
+        for (;;) {
+            const std::size_t seen = task.next->load(std::memory_order_relaxed);
+            if (seen >= task.count) return;
+            const std::size_t take =
+                std::max<std::size_t>(1, (task.count - seen) / (SHARES_PER_THREAD * task.threads));
+            const std::size_t first = task.next->fetch_add(take);
+            const std::size_t last = std::min(task.count, first + take);
+            for (std::size_t i = first; i < last; ++i) (*task.work)(i);
+        }
     }
 
     void serve(Worker& self) {

@@ -8,7 +8,7 @@ namespace runtime {
 // The worker threads of the process, shared by everything that splits its
 // work into independent items (the face search's scan, its edges and sums).
 //
-// run() hands items 0 .. count - 1 one at a time to up to `threads` threads,
+// run() hands items 0 .. count - 1, a few at a time, to up to `threads` threads,
 // the calling thread among them, and returns when all are done. Items must
 // not depend on each other; whatever they write, the caller reads afterwards.
 // `work` must not itself call run(). Runs from several threads take turns.
