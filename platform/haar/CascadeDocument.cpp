@@ -20,6 +20,8 @@ constexpr unsigned PARSE_OPTIONS = pugi::parse_minimal | pugi::parse_embed_pcdat
 // Text that one parsing thread takes on before another pays off: a wake of a
 // helper costs about as much as parsing a few kilobytes.
 constexpr std::size_t BYTES_PER_THREAD = 64 * 1024;
+// Pieces a thread takes on, so that one large piece does not hold up the rest.
+constexpr std::size_t PIECES_PER_THREAD = 3;
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
@@ -106,12 +108,12 @@ const char* readMarkup(const char* p, const char* end, Markup& kind, std::string
 }
 
 // Where the text may be cut: the stages element that opens inside a child
-// of the root (offsets of its name and of its content), and the places
-// between its children that cut the content into about equal pieces.
+// of the root (offsets of its name and of its content), and how its children
+// open: a line break, an indentation and a '<'.
 struct StagesLayout {
     std::size_t name = 0;
     std::size_t begin = 0, end = 0;
-    std::vector<std::size_t> bounds;
+    std::string_view opening;
 };
 
 // Scans the markup before the stages element exactly; false on anything it
@@ -152,12 +154,12 @@ bool findStages(std::string_view text, StagesLayout& layout) {
     }
 }
 
-// Finds the stages content and `pieces` - 1 cuts in it. Tokenizing the
-// content to find its children would take longer than parsing it, so the
-// cuts are found as a cascade is written: one child a line, each at the
-// indentation of the first. A cut that is not between two children only
-// fails the parse of its pieces, after which the text is parsed whole.
-bool scanStages(std::string_view text, std::size_t pieces, StagesLayout& layout) {
+// Finds the stages content and how its children open. Tokenizing the content
+// to find its children would take longer than parsing it, so they are found
+// as a cascade is written: one child a line, each at the indentation of the
+// first. A cut that is not between two children only fails the parse of its
+// pieces, after which the text is parsed whole.
+bool scanStages(std::string_view text, StagesLayout& layout) {
     if (!findStages(text, layout)) return false;
     layout.end = text.rfind("</stages");
     if (layout.end == std::string_view::npos || layout.end <= layout.begin) return false;
@@ -165,22 +167,24 @@ bool scanStages(std::string_view text, std::size_t pieces, StagesLayout& layout)
     while (first < layout.end && isBlank(text[first])) ++first;
     const std::size_t line = text.rfind('\n', first);
     if (first == layout.end || line == std::string_view::npos || line < layout.begin) return false;
-    // A line break, the indentation and the '<' of a child.
-    const std::string_view opening = text.substr(line, first + 1 - line);
-    const std::size_t length = layout.end - layout.begin;
-    layout.bounds = {layout.begin};
-    for (std::size_t k = 1; k < pieces; ++k) {
-        std::size_t cut = text.find(
-            opening, std::max(layout.begin + length * k / pieces, layout.bounds.back() + 1));
-        // An end tag at that indentation closes the element.
-        while (cut < layout.end && text[cut + opening.size()] == '/') {
-            cut = text.find(opening, cut + 1);
-        }
-        if (cut >= layout.end) break;
-        layout.bounds.push_back(cut);
+    layout.opening = text.substr(line, first + 1 - line);
+    return true;
+}
+
+// Where the `k`th of `pieces` pieces of the content starts: the first child
+// that opens after its share of the content, or the content's end.
+std::size_t pieceStart(std::string_view text, const StagesLayout& layout, std::size_t k,
+                       std::size_t pieces) {
+    if (k == 0) return layout.begin;
+    if (k == pieces) return layout.end;
+    const std::string_view opening = layout.opening;
+    std::size_t cut = text.find(opening, layout.begin + (layout.end - layout.begin) * k / pieces);
+    // An end tag at that indentation closes the element.
+    while (cut < layout.end && cut + opening.size() < text.size() &&
+           text[cut + opening.size()] == '/') {
+        cut = text.find(opening, cut + 1);
     }
-    layout.bounds.push_back(layout.end);
-    return layout.bounds.size() > 2;
+    return std::min(cut, layout.end);
 }
 
 // Whether the parser reads `piece`, from its top level, as it reads it at
@@ -188,6 +192,7 @@ bool scanStages(std::string_view text, std::size_t pieces, StagesLayout& layout)
 // piece alone), no document type (allowed at the top of a fragment only),
 // no byte order mark at its start.
 bool readsAsContent(const char* piece, std::size_t size) {
+    if (size == 0) return true;
     if (std::memchr(piece, 0, size) || static_cast<unsigned char>(piece[0]) == 0xEF) return false;
     const char* const end = piece + size;
     for (const char* p = piece + 1;
@@ -248,31 +253,34 @@ bool CascadeDocument::parseWhole(std::string& error) {
 bool CascadeDocument::parseSplit(std::size_t threads) {
     clear();
     StagesLayout layout;
-    if (!scanStages(*text_, threads, layout)) return false;
-    const std::vector<std::size_t>& bounds = layout.bounds;
+    if (!scanStages(*text_, layout)) return false;
     const std::size_t length = layout.end - layout.begin;
+    // More pieces than threads, since stages differ in size; each piece finds
+    // where it starts and ends itself, which spares a serial search.
+    const std::size_t count = threads * PIECES_PER_THREAD;
 
     skeleton_ = std::make_unique<std::string>();
     skeleton_->reserve(text_->size() - length);
     skeleton_->append(*text_, 0, layout.begin).append(*text_, layout.end);
     stagesText_.reset(new char[length]);
-    pieces_.resize(bounds.size() - 1);
+    pieces_.resize(count);
     for (auto& piece : pieces_) piece = std::make_unique<pugi::xml_document>();
     // One flag a part; char, since the parts are written side by side.
-    std::vector<char> parsed(bounds.size(), 0);
+    std::vector<char> parsed(count + 1, 0);
     runtime::WorkerPool::run(parsed.size(), threads, [&](std::size_t i) {
         if (i == 0) {
             parsed[0] = bool(document_->load_buffer_inplace(skeleton_->data(), skeleton_->size(),
                                                             PARSE_OPTIONS));
             return;
         }
-        const std::size_t size = bounds[i] - bounds[i - 1];
-        char* piece = stagesText_.get() + (bounds[i - 1] - layout.begin);
-        std::memcpy(piece, text_->data() + bounds[i - 1], size);
+        const std::size_t from = pieceStart(*text_, layout, i - 1, count);
+        const std::size_t size = pieceStart(*text_, layout, i, count) - from;
+        char* piece = stagesText_.get() + (from - layout.begin);
+        std::memcpy(piece, text_->data() + from, size);
         if (!readsAsContent(piece, size)) return;
         pugi::xml_document& document = *pieces_[i - 1];
-        if (!document.load_buffer_inplace(piece, size, PARSE_OPTIONS | pugi::parse_fragment,
-                                          pugi::encoding_utf8)) {
+        if (size && !document.load_buffer_inplace(piece, size, PARSE_OPTIONS | pugi::parse_fragment,
+                                                  pugi::encoding_utf8)) {
             return;
         }
         for (pugi::xml_node child : document.children()) {
