@@ -117,10 +117,11 @@ TEST(CascadeFile, ReadsTheSameTablesInPiecesAsInOne) {
 }
 
 // A text changed in the middle of its stages comes to the same outcome in
-// pieces as in one, down to the error and its offset.
+// pieces as in one, down to the error and its offset. Four threads, so that
+// the text is cut on any machine.
 TEST_P(CascadeSplit, ComesToTheSameOutcomeAsOnePiece) {
     const std::string text = GetParam().change(committedCascade());
-    const auto [serial, split] = serialAndSplit(text, 0);
+    const auto [serial, split] = serialAndSplit(text, 4);
     EXPECT_EQ(serial.rfind("parse: ", 0) != 0, GetParam().parses) << serial.substr(0, 200);
     EXPECT_TRUE(serial == split) << serial.substr(0, 200) << "\n" << split.substr(0, 200);
 }
