@@ -20,8 +20,9 @@ constexpr unsigned PARSE_OPTIONS = pugi::parse_minimal | pugi::parse_embed_pcdat
 // Text that one parsing thread takes on before another pays off: a wake of a
 // helper costs about as much as parsing a few kilobytes.
 constexpr std::size_t BYTES_PER_THREAD = 64 * 1024;
-// Pieces a thread takes on, so that one large piece does not hold up the rest.
-constexpr std::size_t PIECES_PER_THREAD = 3;
+// Pieces a thread takes on: more even out stages of different sizes, but each
+// piece searches the text for its two ends.
+constexpr std::size_t PIECES_PER_THREAD = 2;
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
@@ -109,7 +110,7 @@ const char* readMarkup(const char* p, const char* end, Markup& kind, std::string
 
 // Where the text may be cut: the stages element that opens inside a child
 // of the root (offsets of its name and of its content), and how its children
-// open: a line break, an indentation and a '<'.
+// open: a line break, an indentation, a '<' and a name.
 struct StagesLayout {
     std::size_t name = 0;
     std::size_t begin = 0, end = 0;
@@ -167,7 +168,10 @@ bool scanStages(std::string_view text, StagesLayout& layout) {
     while (first < layout.end && isBlank(text[first])) ++first;
     const std::size_t line = text.rfind('\n', first);
     if (first == layout.end || line == std::string_view::npos || line < layout.begin) return false;
-    layout.opening = text.substr(line, first + 1 - line);
+    // Up to the end of the first child's name, so that no end tag matches.
+    std::size_t name = first + 1;
+    while (name < layout.end && !endsName(text[name])) ++name;
+    layout.opening = text.substr(line, name - line);
     return true;
 }
 
@@ -177,14 +181,8 @@ std::size_t pieceStart(std::string_view text, const StagesLayout& layout, std::s
                        std::size_t pieces) {
     if (k == 0) return layout.begin;
     if (k == pieces) return layout.end;
-    const std::string_view opening = layout.opening;
-    std::size_t cut = text.find(opening, layout.begin + (layout.end - layout.begin) * k / pieces);
-    // An end tag at that indentation closes the element.
-    while (cut < layout.end && cut + opening.size() < text.size() &&
-           text[cut + opening.size()] == '/') {
-        cut = text.find(opening, cut + 1);
-    }
-    return std::min(cut, layout.end);
+    const std::size_t from = layout.begin + (layout.end - layout.begin) * k / pieces;
+    return std::min(text.find(layout.opening, from), layout.end);
 }
 
 // Whether the parser reads `piece`, from its top level, as it reads it at
