@@ -2,7 +2,8 @@
 // with the 60 ms ticks taken out by the manual clock; beside it, when OpenCV
 // is there, its cascade detector on the same reduced grey map as a baseline.
 // Both report the threads they use; bench/face_search_cores.sh runs them on
-// 1, 2, 4, 8 and all cores.
+// 1, 2, 4, 8 and all cores. Apart, the parse of the cascade file that every
+// search makes, on the pool and on one thread.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -11,9 +12,11 @@
 
 #include "BenchMain.h"
 #include "facedetect/FacedetectorWeb.h"
+#include "haar/CascadeDocument.h"
 #include "runtime/AppFolder.h"
 #include "runtime/ManualClock.h"
 #include "runtime/WorkerPool.h"
+#include "support/TestPaths.h"
 
 #ifdef QUORVEL_HAVE_OPENCV
 #include <opencv2/core.hpp>
@@ -78,6 +81,25 @@ void BM_FaceSearch(benchmark::State& state, const std::string& source) {
 }
 BENCHMARK_CAPTURE(BM_FaceSearch, normal, std::string("photo"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FaceSearch, advanced, std::string("webcam"))->Unit(benchmark::kMillisecond);
+
+// The text is copied each time, since a parse keeps the text it is given.
+void BM_CascadeParse(benchmark::State& state, unsigned threads) {
+    const std::string text = testing_support::readFile(testing_support::assetsDir() / "data" /
+                                                       "haarcascade_frontalface_default.xml");
+    runtime::WorkerPool::setConcurrency(threads);
+    std::string error;
+    for (auto _ : state) {
+        haar::CascadeDocument document;
+        if (!document.parse(text, error)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+    }
+    state.counters["threads"] = double(runtime::WorkerPool::concurrency());
+    runtime::WorkerPool::setConcurrency(0);
+}
+BENCHMARK_CAPTURE(BM_CascadeParse, pool, 0u)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CascadeParse, one_thread, 1u)->Unit(benchmark::kMillisecond);
 
 #ifdef QUORVEL_HAVE_OPENCV
 void BM_OpenCVCascade(benchmark::State& state, const std::string& source) {

@@ -176,10 +176,8 @@ std::optional<HaarCascade> HaarCascade::read(const CascadeDocument& document, st
     // Stages are read side by side on the worker pool, each into a part of
     // its own, and joined in their order, so the tables and the first fault
     // reported are the same as in one walk.
-    std::vector<pugi::xml_node> stageNodes;
-    for (pugi::xml_node stageNode : classifier.child("stages").children()) {
-        if (stageNode.type() == pugi::node_element) stageNodes.push_back(stageNode);
-    }
+    const std::vector<pugi::xml_node> stageNodes =
+        document.elementChildren(classifier.child("stages"));
     std::vector<StagePart> parts(stageNodes.size());
     const int width = cascade.width_, height = cascade.height_;
     // Later stages are the larger ones, so they are handed out first.

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace testing_support {
@@ -17,6 +19,14 @@ inline std::filesystem::path assetsDir() {
 
 inline std::filesystem::path sourceDir() {
     return std::filesystem::path(QUORVEL_SOURCE_DIR);
+}
+
+// A whole file's bytes; empty where it cannot be read.
+inline std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
 }
 
 }  // namespace testing_support
