@@ -81,17 +81,7 @@ class Workers {
     void run(std::size_t count, std::size_t helpers, bool watch,
              const std::function<void(std::size_t)>& work) {
         std::lock_guard oneTask(busy_);
-        while (workers_.size() < helpers) {
-            auto worker = std::make_unique<Worker>();
-            Worker* raw = worker.get();
-            try {
-                worker->thread = std::thread([this, raw] { serve(*raw); });
-            } catch (const std::system_error&) {
-                break;  // no more threads to be had: fewer helpers share the items
-            }
-            workers_.push_back(std::move(worker));
-        }
-        helpers = std::min(helpers, workers_.size());
+        helpers = startHelpers(helpers);
 
         std::atomic<std::size_t> next{0};
         task_ = {&work, count, helpers + 1, &next};
@@ -111,10 +101,32 @@ class Workers {
         }
     }
 
+    // Gets `helpers` helpers watching for a task, started where missing.
+    // Nothing to do while a task runs: its helpers are awake.
+    void wake(std::size_t helpers) {
+        std::unique_lock oneTask(busy_, std::try_to_lock);
+        if (!oneTask.owns_lock()) return;
+        helpers = startHelpers(helpers);
+        watch_.store(true);
+        for (std::size_t i = 0; i < helpers; ++i) {
+            std::atomic<std::uint32_t>& s = workers_[i]->seat;
+            std::uint32_t idle = s.load();
+            if (idle == STOP) continue;
+            if (s.compare_exchange_strong(idle, (idle & ~std::uint32_t(7)) | WOKEN)) s.notify_all();
+        }
+    }
+
   private:
     // A seat holds the task's generation (which may wrap: only the current
     // one is ever compared) and its state.
-    enum SeatState : std::uint32_t { EMPTY = 0, OFFERED = 1, TAKEN = 2, DONE = 3, WITHDRAWN = 4 };
+    enum SeatState : std::uint32_t {
+        EMPTY = 0,
+        OFFERED = 1,
+        TAKEN = 2,
+        DONE = 3,
+        WITHDRAWN = 4,
+        WOKEN = 5,  // no task yet, but one is near
+    };
     static constexpr std::uint32_t STOP = 7;
     static constexpr std::uint32_t seat(std::uint32_t generation, SeatState state) {
         return generation << 3 | state;
@@ -148,12 +160,34 @@ class Workers {
         }
     }
 
+    // Starts helpers up to `helpers` where they are missing; gives how many
+    // there are, which is fewer where no more threads are to be had.
+    std::size_t startHelpers(std::size_t helpers) {
+        while (workers_.size() < helpers) {
+            auto worker = std::make_unique<Worker>();
+            Worker* raw = worker.get();
+            try {
+                worker->thread = std::thread([this, raw] { serve(*raw); });
+            } catch (const std::system_error&) {
+                break;  // fewer helpers share the items
+            }
+            workers_.push_back(std::move(worker));
+        }
+        return std::min(helpers, workers_.size());
+    }
+
     void serve(Worker& self) {
         for (;;) {
             std::uint32_t s = waitFor(self.seat, watch_.load(), [](std::uint32_t v) {
-                return (v & 7) == OFFERED || v == STOP;
+                return (v & 7) == OFFERED || (v & 7) == WOKEN || v == STOP;
             });
             if (s == STOP) return;
+            if ((s & 7) == WOKEN) {
+                // Watches for the task on the next wait instead of sleeping;
+                // a task offered meanwhile is taken there.
+                self.seat.compare_exchange_strong(s, s & ~std::uint32_t(7));
+                continue;
+            }
             // The caller may have withdrawn the seat meanwhile.
             if (!self.seat.compare_exchange_strong(s, (s & ~std::uint32_t(7)) | TAKEN)) continue;
             drain(task_);
@@ -183,6 +217,12 @@ void WorkerPool::run(std::size_t count, std::size_t threads,
         return;
     }
     Workers::instance().run(count, threads - 1, threads <= availableCores(), work);
+}
+
+void WorkerPool::wake() {
+    const std::size_t threads = std::min<std::size_t>(concurrency(), MOST_THREADS);
+    if (threads <= 1 || threads > availableCores()) return;
+    Workers::instance().wake(threads - 1);
 }
 
 std::size_t WorkerPool::threadsFor(std::size_t items, std::size_t itemCost, std::size_t perThread) {

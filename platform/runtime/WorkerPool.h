@@ -24,6 +24,13 @@ class WorkerPool {
     static void run(std::size_t count, std::size_t threads,
                     const std::function<void(std::size_t)>& work);
 
+    // Says that runs are about to come, some work on the calling thread
+    // from now: the helpers that a run at the full concurrency would use
+    // start watching for them instead of sleeping, which spares the first
+    // run their waking. Only where the concurrency fits on the process's
+    // cores, as for the watch between runs.
+    static void wake();
+
     // Threads worth using for `items` that each take about `itemCost` units,
     // where one thread pays off from `perThread` units; at most the
     // concurrency, at least 1.

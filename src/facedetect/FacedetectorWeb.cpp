@@ -140,6 +140,9 @@ void FacedetectorWeb::detect(raster::BitmapDataPtr image, double toImageScale,
     });
     loader_->load(XML_FACE_URL);
     addEventListener(ALL_XML_READ, this, [this](runtime::Event&) { onAllXMLRead(); });
+    // The cascade's parse, shared among the pool's threads, follows as soon as
+    // the file is read: the helpers get up meanwhile.
+    runtime::WorkerPool::wake();
 }
 
 void FacedetectorWeb::onCascadeLoaded() {

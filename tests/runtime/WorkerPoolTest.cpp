@@ -27,9 +27,9 @@ class Concurrency {
 }  // namespace
 
 // Every item runs exactly once, whether the helpers are awake from the run
-// before, asleep after a pause, or only some of them are asked for, and run()
-// returns only when all items are done; also with more threads than cores,
-// where idle helpers sleep at once.
+// before, asleep after a pause, woken ahead of the run, or only some of them
+// are asked for, and run() returns only when all items are done; also with
+// more threads than cores, where idle helpers sleep at once.
 TEST(WorkerPool, RunsEveryItemOnceAcrossBackToBackAndSleepingRuns) {
     for (const unsigned concurrency : {0u, 16u}) {
         Concurrency setting(concurrency);
@@ -37,6 +37,7 @@ TEST(WorkerPool, RunsEveryItemOnceAcrossBackToBackAndSleepingRuns) {
             const std::size_t count = std::size_t(1 + round * 7 % 50);
             const std::size_t threads = std::size_t(1 + round % 16);
             std::vector<std::atomic<int>> hits(count);
+            if (round % 3 == 1) WorkerPool::wake();
             WorkerPool::run(count, threads, [&](std::size_t i) {
                 if (i % 5 == 0) std::this_thread::sleep_for(std::chrono::microseconds(50));
                 hits[i].fetch_add(1);
@@ -51,7 +52,8 @@ TEST(WorkerPool, RunsEveryItemOnceAcrossBackToBackAndSleepingRuns) {
     }
 }
 
-// A run started from another thread than the first waits its turn.
+// A run started from another thread than the first waits its turn; a wake
+// from a third thread, during runs or between them, changes nothing.
 TEST(WorkerPool, RunsFromTwoThreadsDoNotMix) {
     std::atomic<int> total{0};
     auto many = [&] {
@@ -59,9 +61,15 @@ TEST(WorkerPool, RunsFromTwoThreadsDoNotMix) {
             WorkerPool::run(20, 8, [&](std::size_t) { total.fetch_add(1); });
         }
     };
+    std::atomic<bool> running{true};
+    std::thread waker([&] {
+        while (running) WorkerPool::wake();
+    });
     std::thread other(many);
     many();
     other.join();
+    running = false;
+    waker.join();
     EXPECT_EQ(total.load(), 2 * 50 * 20);
 }
 
