@@ -1,11 +1,14 @@
 #include "haar/WorkMemory.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 #include <system_error>
 #include <utility>
 
 #if defined(__linux__)
+#include <pthread.h>
+#include <sched.h>
 #include <sys/mman.h>
 #endif
 
@@ -31,6 +34,21 @@ void prefault([[maybe_unused]] void* bytes, [[maybe_unused]] std::size_t size) {
 #endif
 }
 
+// The same on a thread of its own, which runs only on cores that would
+// otherwise be idle and gives its core up after every huge page, so that the
+// search's threads never wait long behind it; where it gets no core, their
+// writes take the faults as they would without it.
+void prefaultWhenIdle(std::uint8_t* bytes, std::size_t size) {
+#if defined(__linux__) && defined(SCHED_IDLE)
+    const sched_param lowest{};
+    pthread_setschedparam(pthread_self(), SCHED_IDLE, &lowest);
+#endif
+    for (std::size_t at = 0; at < size; at += HUGE_PAGE) {
+        prefault(bytes + at, std::min(HUGE_PAGE, size - at));
+        std::this_thread::yield();
+    }
+}
+
 }  // namespace
 
 void WorkMemory::Free::operator()(std::uint8_t* bytes) const {
@@ -54,7 +72,7 @@ WorkMemory::WorkMemory(std::size_t bytes) : size_(bytes) {
         if (!bytes_) throw std::bad_alloc();
         adviseHugePages(bytes_.get(), rounded);
         try {
-            prefault_ = std::thread(prefault, bytes_.get(), rounded);
+            prefault_ = std::thread(prefaultWhenIdle, bytes_.get(), rounded);
         } catch (const std::system_error&) {
             prefault(bytes_.get(), rounded);  // no thread to be had: fault them in here
         }
