@@ -313,68 +313,101 @@ void HaarDetector::buildSums() {
     // pixel past the window, at x + W + 1 <= map width (and likewise down),
     // since the scan keeps x + W < map width: all its corners are entries.
     //
-    // Rows 1 to h go in bands, a few for every thread. First each band is
-    // summed on its own, row by row: a row gets the sums along the pixel row
-    // above it plus the band's row before it. Then the last row of each band
-    // in turn adds the one of the band before, which makes the last rows
-    // whole; at last every other row adds the last row of the band before its
-    // own. Each pass walks rows front to back, and the sums wrap the same way
-    // in any order of adding, so they come out as in one walk down the map.
+    // Rows 1 to h go in bands, a few for every thread. First every band but
+    // the last sums its own pixels, which gives the row that the band adds
+    // to those below it; these rows are added up band after band. Then each
+    // band writes its rows: a row gets the sums along the pixel row above it
+    // plus the row before it, for the band's first row the sums of the bands
+    // above. The planes are written once and never read back, and the sums
+    // wrap the same way in any order of adding, so they come out as in one
+    // walk down the map.
     const std::size_t threads =
         runtime::WorkerPool::threadsFor(std::size_t(h), stride, SUM_PIXELS_PER_THREAD);
     const std::size_t bandRows =
         (std::size_t(h) + BANDS_PER_THREAD * threads - 1) / (BANDS_PER_THREAD * threads);
     const std::size_t bands = (std::size_t(h) + bandRows - 1) / bandRows;
-    std::uint8_t* const planes[] = {grey, square, edge};
     auto firstRow = [&](std::size_t band) { return 1 + band * bandRows; };
     auto lastRow = [&](std::size_t band) {
         return std::min<std::size_t>(std::size_t(h), (band + 1) * bandRows);
     };
-    // Adds row `from` of every plane to its row `to`.
-    auto addRow = [&](std::size_t from, std::size_t to) {
-        for (std::uint8_t* plane : planes) {
-            const std::uint8_t* const source = plane + 4 * from * stride;
-            std::uint8_t* const target = plane + 4 * to * stride;
-            for (std::size_t x = 1; x < stride; ++x) {
-                store32(target + 4 * x, load32(target + 4 * x) + load32(source + 4 * x));
+    // The three quantities of the pixels of map row y - 1, x from 1.
+    const raster::BitmapData& map = *map_;
+    struct Pixels {
+        const std::uint32_t* grey;
+        const std::uint8_t* edges;
+    };
+    auto pixelsAbove = [&](std::size_t y) {
+        return Pixels{map.scanLine(int(y) - 1), edges_ + 4 * (y - 1) * std::size_t(w)};
+    };
+    // Per band, three rows of stride entries: the sums of every band above.
+    std::vector<std::uint32_t> above(bands * 3 * stride, 0);
+    auto aboveBand = [&](std::size_t band, int plane) {
+        return above.data() + (band * 3 + std::size_t(plane)) * stride;
+    };
+    if (bands > 1) {
+        runtime::WorkerPool::run(bands - 1, threads, [&](std::size_t band) {
+            // The band's column totals, then their sums along the row, into
+            // the entry of the band below.
+            std::uint32_t* const g = aboveBand(band + 1, 0);
+            std::uint32_t* const q = aboveBand(band + 1, 1);
+            std::uint32_t* const e = aboveBand(band + 1, 2);
+            for (std::size_t y = firstRow(band); y <= lastRow(band); ++y) {
+                const Pixels p = pixelsAbove(y);
+                for (int x = 1; x <= w; ++x) {
+                    const std::uint32_t v = p.grey[x - 1] & 0xFF;
+                    g[x] += v;
+                    q[x] += v * v;
+                    e[x] += p.edges[4 * std::size_t(x - 1)];
+                }
+            }
+            for (std::size_t x = 2; x < stride; ++x) {
+                g[x] += g[x - 1];
+                q[x] += q[x - 1];
+                e[x] += e[x - 1];
+            }
+        });
+        for (std::size_t band = 2; band < bands; ++band) {
+            for (int plane = 0; plane < 3; ++plane) {
+                std::uint32_t* const target = aboveBand(band, plane);
+                const std::uint32_t* const source = aboveBand(band - 1, plane);
+                for (std::size_t x = 1; x < stride; ++x) target[x] += source[x];
             }
         }
-    };
-    const raster::BitmapData& map = *map_;
+    }
     runtime::WorkerPool::run(bands, threads, [&](std::size_t band) {
         if (band == 0) {
-            for (std::uint8_t* plane : planes) std::fill_n(plane, 4 * stride, 0);
+            for (std::uint8_t* plane : {grey, square, edge}) std::fill_n(plane, 4 * stride, 0);
         }
         for (std::size_t y = firstRow(band); y <= lastRow(band); ++y) {
             const std::size_t row = y * stride;
-            const std::uint32_t* pixels = map.scanLine(int(y) - 1);
-            const std::uint8_t* edgesAbove = edges_ + 4 * (y - 1) * std::size_t(w);
+            const Pixels p = pixelsAbove(y);
+            // The entries above this row: the row before, or for the band's
+            // first row the sums of the bands above.
+            const bool first = y == firstRow(band);
+            auto before = [&](const std::uint8_t* plane, int index) {
+                return first ? reinterpret_cast<const std::uint8_t*>(aboveBand(band, index))
+                             : plane + 4 * (row - stride);
+            };
+            const std::uint8_t* const aboveGrey = before(grey, 0);
+            const std::uint8_t* const aboveSquare = before(square, 1);
+            const std::uint8_t* const aboveEdge = before(edge, 2);
             std::uint32_t g = 0, q = 0, e = 0;
             store32(grey + 4 * row, 0);
             store32(square + 4 * row, 0);
             store32(edge + 4 * row, 0);
             for (int x = 1; x <= w; ++x) {
-                const std::uint32_t v = pixels[x - 1] & 0xFF;
+                const std::uint32_t v = p.grey[x - 1] & 0xFF;
                 g += v;
                 q += v * v;
                 // Only the low 8 bits of an edge value count.
-                e += edgesAbove[4 * std::size_t(x - 1)];
-                store32(grey + 4 * (row + x), g);
-                store32(square + 4 * (row + x), q);
-                store32(edge + 4 * (row + x), e);
+                e += p.edges[4 * std::size_t(x - 1)];
+                const std::size_t at = 4 * std::size_t(x);
+                store32(grey + 4 * row + at, g + load32(aboveGrey + at));
+                store32(square + 4 * row + at, q + load32(aboveSquare + at));
+                store32(edge + 4 * row + at, e + load32(aboveEdge + at));
             }
-            if (y > firstRow(band)) addRow(y - 1, y);
         }
     });
-    for (std::size_t band = 1; band < bands; ++band) addRow(lastRow(band - 1), lastRow(band));
-    if (bands > 1) {
-        runtime::WorkerPool::run(bands - 1, threads, [&](std::size_t i) {
-            const std::size_t band = i + 1;
-            for (std::size_t y = firstRow(band); y < lastRow(band); ++y) {
-                addRow(lastRow(band - 1), y);
-            }
-        });
-    }
 }
 
 HaarDetector::ScaledSize HaarDetector::scale(const WindowSize& size, ScaledNode* nodes) const {
