@@ -6,6 +6,9 @@
 #include <QNetworkReply>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -14,6 +17,12 @@
 
 #include "runtime/AppFolder.h"
 #include "runtime/Clock.h"
+#include "runtime/WorkerPool.h"
+
+#ifdef __unix__
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace runtime {
 
@@ -50,6 +59,53 @@ std::filesystem::path localPath(const std::string& location) {
     return AppFolder::resolve(location);
 }
 
+#ifdef __unix__
+// Copying out of the page cache is most of the time a read takes, and it
+// splits well: a file larger than this (such as the face search's cascade,
+// read anew for every search) is read in parts of this size side by side on
+// the worker pool.
+constexpr std::uint64_t READ_PART = 128 * 1024;
+
+struct FileDescriptor {
+    explicit FileDescriptor(const std::filesystem::path& path)
+        : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~FileDescriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int fd;
+};
+#endif
+
+// Reads exactly `size` bytes of the file into `into`; false when it cannot be
+// opened or holds fewer.
+bool readWhole(const std::filesystem::path& path, char* into, std::uint64_t size) {
+#ifdef __unix__
+    const FileDescriptor file(path);
+    if (file.fd < 0) return false;
+    const std::size_t parts = std::size_t((size + READ_PART - 1) / READ_PART);
+    std::atomic<bool> whole{true};
+    WorkerPool::run(parts, WorkerPool::threadsFor(parts, 1, 1), [&](std::size_t part) {
+        std::uint64_t at = part * READ_PART;
+        const std::uint64_t end = std::min(size, at + READ_PART);
+        while (at < end && whole.load(std::memory_order_relaxed)) {
+            const ssize_t got = ::pread(file.fd, into + at, std::size_t(end - at), off_t(at));
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) {
+                whole = false;
+                return;
+            }
+            at += std::uint64_t(got);
+        }
+    });
+    return whole;
+#else
+    std::ifstream in(path, std::ios::binary);
+    return in && in.read(into, static_cast<std::streamsize>(size));
+#endif
+}
+
 FetchResult readFile(const std::string& location, std::uint64_t maxBytes) {
     FetchResult result;
     const auto path = localPath(location);
@@ -67,9 +123,8 @@ FetchResult readFile(const std::string& location, std::uint64_t maxBytes) {
         result.error = "file too large: " + path.string();
         return result;
     }
-    std::ifstream in(path, std::ios::binary);
     result.bytes.resize(size);
-    if (!in || !in.read(result.bytes.data(), static_cast<std::streamsize>(size))) {
+    if (!readWhole(path, result.bytes.data(), size)) {
         result.error = "cannot read " + path.string();
         result.bytes.clear();
         return result;

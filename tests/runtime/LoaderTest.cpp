@@ -46,6 +46,21 @@ TEST_F(LoaderTest, LoadsTextRelativeToTheAppFolderOnALaterTurn) {
     EXPECT_EQ(got, "hello");
 }
 
+// A file of many read parts, of a size that is no multiple of a part, comes
+// whole and in order.
+TEST_F(LoaderTest, LoadsALargeFileWhole) {
+    std::string text;
+    for (std::size_t i = 0; text.size() < 1300000; ++i) text += std::to_string(i) + ' ';
+    std::ofstream(dir_ / "data" / "large.txt", std::ios::binary) << text;
+    URLLoader loader;
+    std::string got;
+    loader.addEventListener(URLLoader::COMPLETE, [&](Event&) { got = loader.data(); });
+    loader.load("data/large.txt");
+    clock_->flush();
+    EXPECT_EQ(got.size(), text.size());
+    EXPECT_TRUE(got == text);
+}
+
 TEST_F(LoaderTest, ErrorsComeAsEventsWithTheirCause) {
     struct Case {
         const char* location;
