@@ -80,7 +80,7 @@ struct FileDescriptor {
 
 // Reads exactly `size` bytes of the file into `into`; false when it cannot be
 // opened or holds fewer.
-bool readWhole(const std::filesystem::path& path, char* into, std::uint64_t size) {
+bool readExactly(const std::filesystem::path& path, char* into, std::uint64_t size) {
 #ifdef __unix__
     const FileDescriptor file(path);
     if (file.fd < 0) return false;
@@ -124,7 +124,7 @@ FetchResult readFile(const std::string& location, std::uint64_t maxBytes) {
         return result;
     }
     result.bytes.resize(size);
-    if (!readWhole(path, result.bytes.data(), size)) {
+    if (!readExactly(path, result.bytes.data(), size)) {
         result.error = "cannot read " + path.string();
         result.bytes.clear();
         return result;
