@@ -1,11 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <thread>
 
 namespace haar {
 
@@ -20,32 +20,35 @@ class WorkMemory {
     WorkMemory() = default;
     explicit WorkMemory(std::size_t bytes);
     ~WorkMemory();
-    WorkMemory(WorkMemory&&) noexcept = default;
+    WorkMemory(WorkMemory&& other) noexcept;
     WorkMemory& operator=(WorkMemory&& other) noexcept;
     WorkMemory(const WorkMemory&) = delete;
     WorkMemory& operator=(const WorkMemory&) = delete;
 
-    std::uint8_t* data() { return bytes_.get(); }
-    const std::uint8_t* data() const { return bytes_.get(); }
+    std::uint8_t* data() { return block_ ? block_->bytes : nullptr; }
+    const std::uint8_t* data() const { return block_ ? block_->bytes : nullptr; }
     std::size_t size() const { return size_; }
-    // Frees the block; safe to repeat.
+    // Gives the block up; safe to repeat.
     void dispose();
 
     // The smallest power of two that is at least `n` (1 for 0).
     static std::size_t powerOfTwoAtLeast(std::size_t n) { return std::bit_ceil(n ? n : 1); }
 
   private:
-    struct Free {
-        void operator()(std::uint8_t* bytes) const;
+    // The bytes, freed when the last of the owner and the thread that
+    // faults their pages in lets go of them; the owner never waits for it.
+    struct Block {
+        explicit Block(std::uint8_t* b) : bytes(b) {}
+        ~Block();
+        Block(const Block&) = delete;
+        Block& operator=(const Block&) = delete;
+        std::uint8_t* bytes;
+        std::atomic<bool> wanted{true};  // false once the owner has let go
     };
-    // Waits for the pages to be faulted in; the block must not be freed
-    // while that goes on.
-    void settle();
+    static void prefaultWhenIdle(std::shared_ptr<Block> block, std::size_t size);
 
-    std::unique_ptr<std::uint8_t, Free> bytes_;
+    std::shared_ptr<Block> block_;
     std::size_t size_ = 0;
-    // Faults the pages of a large block in while the caller goes on.
-    std::thread prefault_;
 };
 
 template <typename T>
