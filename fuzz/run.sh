@@ -10,7 +10,8 @@ cd "$(dirname "$0")/.."
 SECONDS_EACH=${1:-60}
 shift || true
 BUILD=${FUZZ_BUILD_DIR:-build-fuzz}
-ALL=(FuzzExif FuzzPhotoRoad FuzzCascade FuzzLocalStore FuzzTextureAtlas FuzzGraphAnswer)
+ALL=(FuzzExif FuzzPhotoRoad FuzzCascade FuzzCascadeSplit FuzzLocalStore FuzzTextureAtlas
+  FuzzGraphAnswer)
 [ $# -gt 0 ] && TARGETS=("$@") || TARGETS=("${ALL[@]}")
 
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then
@@ -22,6 +23,7 @@ cmake --build "$BUILD" --target "${TARGETS[@]}"
 corpus_of() {
   case "$1" in
     FuzzExif) echo exif ;; FuzzPhotoRoad) echo photo ;; FuzzCascade) echo cascade ;;
+    FuzzCascadeSplit) echo cascade-split ;;
     FuzzLocalStore) echo store ;; FuzzTextureAtlas) echo atlas ;; FuzzGraphAnswer) echo graph ;;
   esac
 }
