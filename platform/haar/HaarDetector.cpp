@@ -198,6 +198,11 @@ bool HaarDetector::sideBySideAvailable() {
 // evaluated the same way without a branch on its rectangle count.
 struct HaarDetector::ScaledNode {
     std::uint32_t corner[HaarCascade::MAX_RECTS][4];
+};
+
+// What a stump is at every window size: its weights, threshold and values.
+// Kept apart from the corners, which are all that scaling writes per size.
+struct HaarDetector::StumpValues {
     double weight[HaarCascade::MAX_RECTS];
     std::int32_t wholeWeight[HaarCascade::MAX_RECTS];
     int rectCount;
@@ -207,6 +212,7 @@ struct HaarDetector::ScaledNode {
 
 struct HaarDetector::ScaledSize {
     using Node = ScaledNode;
+    using Values = StumpValues;
     int width, height, stepX, stepY;
     double edgeLimit;   // W * H * edge density
     double greyNorm;    // W * H * 255
@@ -218,7 +224,8 @@ struct HaarDetector::ScaledSize {
     // Whole weights small enough that every feature of the size, and every
     // weighted rectangle sum in it, fits in 31 bits.
     bool featuresIn32Bits;
-    const Node* nodes;  // in cascade order
+    const Node* nodes;     // in cascade order
+    const Values* values;  // the same for every size, in cascade order
 };
 
 std::size_t HaarDetector::workAreaSize(int width, int height) {
@@ -281,6 +288,21 @@ bool HaarDetector::setup(std::uint8_t* area, std::shared_ptr<const raster::Bitma
     const std::size_t stumps = cascade_->stumps().size();
     scaled_.assign(n, ScaledSize{});
     nodes_.reset(new ScaledNode[n * stumps]);
+    values_.reset(new StumpValues[stumps]);
+    for (std::size_t i = 0; i < stumps; ++i) {
+        const HaarCascade::Stump& stump = cascade_->stumps()[i];
+        StumpValues v{};
+        v.threshold = stump.threshold;
+        v.value[0] = stump.rightVal;
+        v.value[1] = stump.leftVal;
+        v.rectCount = stump.rectCount;
+        for (int k = 0; k < stump.rectCount; ++k) {
+            const double weight = rects[std::size_t(stump.firstRect + k)].weight;
+            v.weight[k] = weight;
+            v.wholeWeight[k] = wholeWeights_ ? std::int32_t(weight) : 0;
+        }
+        values_[i] = v;
+    }
     runtime::WorkerPool::run(
         n, n, [&](std::size_t i) { scaled_[i] = scale(sizes_[i], nodes_.get() + i * stumps); });
     return true;
@@ -432,12 +454,10 @@ HaarDetector::ScaledSize HaarDetector::scale(const WindowSize& size, ScaledNode*
     for (int v = 0; v <= cw; ++v) alongX[std::size_t(v)] = int(v * double(size.width) / cw + 0.5);
     for (int v = 0; v <= ch; ++v) alongY[std::size_t(v)] = int(v * double(size.height) / ch + 0.5);
     s.nodes = nodes;
+    s.values = values_.get();
     s.featuresIn32Bits = s.wholeWeights;
     for (const HaarCascade::Stump& stump : cascade_->stumps()) {
         ScaledSize::Node node{};
-        node.threshold = stump.threshold;
-        node.value[0] = stump.rightVal;
-        node.value[1] = stump.leftVal;
         for (int k = 0; k < stump.rectCount; ++k) {
             const HaarCascade::Rect& r = rects[std::size_t(stump.firstRect + k)];
             // Offset and size are rounded each on its own and taken as they
@@ -455,10 +475,7 @@ HaarDetector::ScaledSize HaarDetector::scale(const WindowSize& size, ScaledNode*
             node.corner[k][1] = top + x + w;
             node.corner[k][2] = bottom + x;
             node.corner[k][3] = bottom + x + w;
-            node.weight[k] = r.weight;
-            node.wholeWeight[k] = s.wholeWeights ? std::int32_t(r.weight) : 0;
         }
-        node.rectCount = stump.rectCount;
         if (s.featuresIn32Bits) {
             double largest = 0;  // the largest value the feature's terms can add up to
             for (int k = 0; k < stump.rectCount; ++k) {
@@ -484,7 +501,8 @@ bool HaarDetector::passesStages(const ScaledSize& s, const std::uint8_t* window,
     for (const HaarCascade::Stage& stage : cascade_->stages()) {
         double stageSum = 0;
         const ScaledSize::Node* node = nodes + stage.firstStump;
-        for (const ScaledSize::Node* end = node + stage.stumpCount; node != end; ++node) {
+        const ScaledSize::Values* v = s.values + stage.firstStump;
+        for (const ScaledSize::Node* end = node + stage.stumpCount; node != end; ++node, ++v) {
             // Summed in rectangle order; the unused rectangles add 0. With whole
             // weights the sum is a whole number well below 2^53, so integer
             // arithmetic gives exactly the value that reals would, and an
@@ -492,18 +510,18 @@ bool HaarDetector::passesStages(const ScaledSize& s, const std::uint8_t* window,
             // fixed order of the nodes, which the predictor learns.
             double feature;
             if constexpr (WholeWeights) {
-                std::int64_t whole = std::int64_t(box(node->corner[0])) * node->wholeWeight[0] +
-                                     std::int64_t(box(node->corner[1])) * node->wholeWeight[1];
-                if (node->rectCount > 2)
-                    whole += std::int64_t(box(node->corner[2])) * node->wholeWeight[2];
+                std::int64_t whole = std::int64_t(box(node->corner[0])) * v->wholeWeight[0] +
+                                     std::int64_t(box(node->corner[1])) * v->wholeWeight[1];
+                if (v->rectCount > 2)
+                    whole += std::int64_t(box(node->corner[2])) * v->wholeWeight[2];
                 feature = double(whole);
             } else {
-                feature = double(box(node->corner[0])) * node->weight[0];
-                feature += double(box(node->corner[1])) * node->weight[1];
-                feature += double(box(node->corner[2])) * node->weight[2];
+                feature = double(box(node->corner[0])) * v->weight[0];
+                feature += double(box(node->corner[1])) * v->weight[1];
+                feature += double(box(node->corner[2])) * v->weight[2];
             }
             // Picking by index keeps this data-dependent choice free of a branch.
-            stageSum += node->value[feature < node->threshold * norm];
+            stageSum += v->value[feature < v->threshold * norm];
         }
         if (stageSum < stage.threshold) return false;
     }
@@ -528,28 +546,28 @@ __attribute__((target("avx2"))) unsigned HaarDetector::passLanes(const ScaledSiz
     for (const HaarCascade::Stage& stage : cascade_->stages()) {
         __m256d stageSum = _mm256_setzero_pd();
         const ScaledSize::Node* node = nodes + stage.firstStump;
-        for (const ScaledSize::Node* end = node + stage.stumpCount; node != end; ++node) {
+        const ScaledSize::Values* v = s.values + stage.firstStump;
+        for (const ScaledSize::Node* end = node + stage.stumpCount; node != end; ++node, ++v) {
             __m256d feature;
             if constexpr (Step >= 3) {
                 feature = _mm256_cvtepi32_pd(
-                    spreadFeature<Step>(window, node->corner, node->wholeWeight, node->rectCount));
+                    spreadFeature<Step>(window, node->corner, v->wholeWeight, v->rectCount));
             } else {
                 feature = _mm256_mul_pd(boxLanes<Step>(window, node->corner[0], spread),
-                                        _mm256_set1_pd(node->weight[0]));
+                                        _mm256_set1_pd(v->weight[0]));
                 feature = _mm256_add_pd(
                     feature, _mm256_mul_pd(boxLanes<Step>(window, node->corner[1], spread),
-                                           _mm256_set1_pd(node->weight[1])));
-                if (node->rectCount > 2) {
+                                           _mm256_set1_pd(v->weight[1])));
+                if (v->rectCount > 2) {
                     feature = _mm256_add_pd(
                         feature, _mm256_mul_pd(boxLanes<Step>(window, node->corner[2], spread),
-                                               _mm256_set1_pd(node->weight[2])));
+                                               _mm256_set1_pd(v->weight[2])));
                 }
             }
-            const __m256d limit = _mm256_mul_pd(_mm256_set1_pd(node->threshold), norm);
+            const __m256d limit = _mm256_mul_pd(_mm256_set1_pd(v->threshold), norm);
             const __m256d left = _mm256_cmp_pd(feature, limit, _CMP_LT_OQ);
-            stageSum =
-                _mm256_add_pd(stageSum, _mm256_blendv_pd(_mm256_set1_pd(node->value[0]),
-                                                         _mm256_set1_pd(node->value[1]), left));
+            stageSum = _mm256_add_pd(stageSum, _mm256_blendv_pd(_mm256_set1_pd(v->value[0]),
+                                                                _mm256_set1_pd(v->value[1]), left));
         }
         // Rejected where the sum is less than the threshold, as in passesStages.
         live &= unsigned(_mm256_movemask_pd(
@@ -574,12 +592,13 @@ __attribute__((target("avx2"))) unsigned HaarDetector::passWide(const ScaledSize
     for (const HaarCascade::Stage& stage : cascade_->stages()) {
         __m256d sumLow = _mm256_setzero_pd(), sumHigh = _mm256_setzero_pd();
         const ScaledSize::Node* node = nodes + stage.firstStump;
-        for (const ScaledSize::Node* end = node + stage.stumpCount; node != end; ++node) {
+        const ScaledSize::Values* v = s.values + stage.firstStump;
+        for (const ScaledSize::Node* end = node + stage.stumpCount; node != end; ++node, ++v) {
             const __m256i feature =
-                wideFeature<Step>(window, node->corner, node->wholeWeight, node->rectCount);
-            const __m256d threshold = _mm256_set1_pd(node->threshold);
-            const __m256d right = _mm256_set1_pd(node->value[0]);
-            const __m256d left = _mm256_set1_pd(node->value[1]);
+                wideFeature<Step>(window, node->corner, v->wholeWeight, v->rectCount);
+            const __m256d threshold = _mm256_set1_pd(v->threshold);
+            const __m256d right = _mm256_set1_pd(v->value[0]);
+            const __m256d left = _mm256_set1_pd(v->value[1]);
             const __m256d leftLow =
                 _mm256_cmp_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(feature)),
                               _mm256_mul_pd(threshold, normLow), _CMP_LT_OQ);

@@ -86,6 +86,7 @@ class HaarDetector {
 
   private:
     struct ScaledNode;
+    struct StumpValues;
     struct ScaledSize;
 
     void buildSums();
@@ -140,6 +141,7 @@ class HaarDetector {
     std::size_t firstStepSizes_ = 0;
     std::vector<ScaledSize> scaled_;  // the cascade scaled to each window size
     std::unique_ptr<ScaledNode[]> nodes_;
+    std::unique_ptr<StumpValues[]> values_;
     bool wholeWeights_ = false;  // every weight of the cascade a small whole number
     int currentStep_ = -1;
     std::vector<DetectionRect> hits_;
