@@ -212,7 +212,6 @@ struct HaarDetector::StumpValues {
 
 struct HaarDetector::ScaledSize {
     using Node = ScaledNode;
-    using Values = StumpValues;
     int width, height, stepX, stepY;
     double edgeLimit;   // W * H * edge density
     double greyNorm;    // W * H * 255
@@ -224,8 +223,7 @@ struct HaarDetector::ScaledSize {
     // Whole weights small enough that every feature of the size, and every
     // weighted rectangle sum in it, fits in 31 bits.
     bool featuresIn32Bits;
-    const Node* nodes;     // in cascade order
-    const Values* values;  // the same for every size, in cascade order
+    const Node* nodes;  // in cascade order
 };
 
 std::size_t HaarDetector::workAreaSize(int width, int height) {
@@ -340,9 +338,9 @@ void HaarDetector::buildSums() {
     // to those below it; these rows are added up band after band. Then each
     // band writes its rows: a row gets the sums along the pixel row above it
     // plus the row before it, for the band's first row the sums of the bands
-    // above. The planes are written once and never read back, and the sums
-    // wrap the same way in any order of adding, so they come out as in one
-    // walk down the map.
+    // above. Each entry of the planes is written once, and the sums wrap the
+    // same way in any order of adding, so they come out as in one walk down
+    // the map.
     const std::size_t threads =
         runtime::WorkerPool::threadsFor(std::size_t(h), stride, SUM_PIXELS_PER_THREAD);
     const std::size_t bandRows =
@@ -454,7 +452,6 @@ HaarDetector::ScaledSize HaarDetector::scale(const WindowSize& size, ScaledNode*
     for (int v = 0; v <= cw; ++v) alongX[std::size_t(v)] = int(v * double(size.width) / cw + 0.5);
     for (int v = 0; v <= ch; ++v) alongY[std::size_t(v)] = int(v * double(size.height) / ch + 0.5);
     s.nodes = nodes;
-    s.values = values_.get();
     s.featuresIn32Bits = s.wholeWeights;
     for (const HaarCascade::Stump& stump : cascade_->stumps()) {
         ScaledSize::Node node{};
@@ -501,7 +498,7 @@ bool HaarDetector::passesStages(const ScaledSize& s, const std::uint8_t* window,
     for (const HaarCascade::Stage& stage : cascade_->stages()) {
         double stageSum = 0;
         const ScaledSize::Node* node = nodes + stage.firstStump;
-        const ScaledSize::Values* v = s.values + stage.firstStump;
+        const StumpValues* v = values_.get() + stage.firstStump;
         for (const ScaledSize::Node* end = node + stage.stumpCount; node != end; ++node, ++v) {
             // Summed in rectangle order; the unused rectangles add 0. With whole
             // weights the sum is a whole number well below 2^53, so integer
@@ -546,7 +543,7 @@ __attribute__((target("avx2"))) unsigned HaarDetector::passLanes(const ScaledSiz
     for (const HaarCascade::Stage& stage : cascade_->stages()) {
         __m256d stageSum = _mm256_setzero_pd();
         const ScaledSize::Node* node = nodes + stage.firstStump;
-        const ScaledSize::Values* v = s.values + stage.firstStump;
+        const StumpValues* v = values_.get() + stage.firstStump;
         for (const ScaledSize::Node* end = node + stage.stumpCount; node != end; ++node, ++v) {
             __m256d feature;
             if constexpr (Step >= 3) {
@@ -592,7 +589,7 @@ __attribute__((target("avx2"))) unsigned HaarDetector::passWide(const ScaledSize
     for (const HaarCascade::Stage& stage : cascade_->stages()) {
         __m256d sumLow = _mm256_setzero_pd(), sumHigh = _mm256_setzero_pd();
         const ScaledSize::Node* node = nodes + stage.firstStump;
-        const ScaledSize::Values* v = s.values + stage.firstStump;
+        const StumpValues* v = values_.get() + stage.firstStump;
         for (const ScaledSize::Node* end = node + stage.stumpCount; node != end; ++node, ++v) {
             const __m256i feature =
                 wideFeature<Step>(window, node->corner, v->wholeWeight, v->rectCount);

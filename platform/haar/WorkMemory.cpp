@@ -66,23 +66,20 @@ void WorkMemory::prefaultWhenIdle(std::shared_ptr<Block> block, std::size_t size
 // which needs none of the block. A write that comes before the thread has
 // reached its page takes the fault itself. Where the kernel cannot prefault,
 // the pages come on first touch as before.
-WorkMemory::WorkMemory(std::size_t bytes) : size_(bytes) {
-    if (bytes >= HUGE_PAGE) {
-        const std::size_t rounded = (bytes + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
-        block_ = std::make_shared<Block>(nullptr);
-        auto* raw = static_cast<std::uint8_t*>(std::aligned_alloc(HUGE_PAGE, rounded));
-        if (!raw) throw std::bad_alloc();
-        block_->bytes = raw;
-        adviseHugePages(raw, rounded);
-        try {
-            std::thread(prefaultWhenIdle, block_, rounded).detach();
-        } catch (const std::system_error&) {
-            prefault(raw, rounded);  // no thread to be had: fault them in here
-        }
-    } else {
-        block_ = std::make_shared<Block>(nullptr);
+WorkMemory::WorkMemory(std::size_t bytes) : block_(std::make_shared<Block>()), size_(bytes) {
+    if (bytes < HUGE_PAGE) {
         block_->bytes = static_cast<std::uint8_t*>(std::malloc(bytes ? bytes : 1));
         if (!block_->bytes) throw std::bad_alloc();
+        return;
+    }
+    const std::size_t rounded = (bytes + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
+    block_->bytes = static_cast<std::uint8_t*>(std::aligned_alloc(HUGE_PAGE, rounded));
+    if (!block_->bytes) throw std::bad_alloc();
+    adviseHugePages(block_->bytes, rounded);
+    try {
+        std::thread(prefaultWhenIdle, block_, rounded).detach();
+    } catch (const std::system_error&) {
+        prefault(block_->bytes, rounded);  // no thread to be had: fault them in here
     }
 }
 

@@ -38,11 +38,11 @@ class WorkMemory {
     // The bytes, freed when the last of the owner and the thread that
     // faults their pages in lets go of them; the owner never waits for it.
     struct Block {
-        explicit Block(std::uint8_t* b) : bytes(b) {}
+        Block() = default;
         ~Block();
         Block(const Block&) = delete;
         Block& operator=(const Block&) = delete;
-        std::uint8_t* bytes;
+        std::uint8_t* bytes = nullptr;
         std::atomic<bool> wanted{true};  // false once the owner has let go
     };
     static void prefaultWhenIdle(std::shared_ptr<Block> block, std::size_t size);
