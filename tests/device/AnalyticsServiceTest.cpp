@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "support/TempDataFolder.h"
+#include "support/TestPaths.h"
 
 TEST(AnalyticsService, WritesEventsButNeverTheKey) {
     testing_support::TempDataFolder data;
@@ -15,13 +13,11 @@ TEST(AnalyticsService, WritesEventsButNeverTheKey) {
     service.setAppVersion("2.0.8");
     service.setUserId("abc");
     service.startTimedEvent("App_initial_load");
-    std::ifstream in(data.path() / "analytics.jsonl");
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(text.str().find("SECRET"), std::string::npos);
-    EXPECT_EQ(text.str().find("before start"), std::string::npos);
-    EXPECT_NE(text.str().find("\"name\":\"App_initial_load\""), std::string::npos);
-    EXPECT_NE(text.str().find("\"version\":\"2.0.8\""), std::string::npos);
+    const std::string text = testing_support::readFile(data.path() / "analytics.jsonl");
+    EXPECT_EQ(text.find("SECRET"), std::string::npos);
+    EXPECT_EQ(text.find("before start"), std::string::npos);
+    EXPECT_NE(text.find("\"name\":\"App_initial_load\""), std::string::npos);
+    EXPECT_NE(text.find("\"version\":\"2.0.8\""), std::string::npos);
 }
 
 TEST(AnalyticsService, AnEmptyKeyIsUnsupported) {

@@ -3,16 +3,15 @@
 #include <QImage>
 #include <QRandomGenerator>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "BuildSettings.h"
 #include "device/DesktopSocialSharing.h"
-#include "support/LoginFixture.h"
 #include "runtime/Console.h"
 #include "support/FakeSecretStore.h"
 #include "support/ImageCheck.h"
+#include "support/LoginFixture.h"
 #include "support/TempDataFolder.h"
+#include "support/TestPaths.h"
 
 using namespace testing_support;
 using device::FacebookGraph;
@@ -110,15 +109,7 @@ class FacebookGraphTest : public LoginFixture {
     }
 
     bool dataFolderHolds(const std::string& text) const {
-        if (!std::filesystem::exists(dataFolder_.path())) return false;
-        for (const auto& entry :
-             std::filesystem::recursive_directory_iterator(dataFolder_.path())) {
-            if (!entry.is_regular_file()) continue;
-            std::ifstream in(entry.path(), std::ios::binary);
-            const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-            if (bytes.find(text) != std::string::npos) return true;
-        }
-        return false;
+        return testing_support::folderHolds(dataFolder_.path(), text);
     }
 
     void expectTokenNowhereButTheStore() {

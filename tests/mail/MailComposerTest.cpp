@@ -9,8 +9,6 @@
 #include <QTest>
 #include <QWindow>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "device/DesktopSocialSharing.h"
 #include "device/MailComposer.h"
@@ -22,6 +20,7 @@
 #include "runtime/Console.h"
 #include "support/FakeSecretStore.h"
 #include "support/TempDataFolder.h"
+#include "support/TestPaths.h"
 
 using device::MailComposer;
 using device::MailComposerSheet;
@@ -45,13 +44,6 @@ std::vector<std::string>& logged() {
 
 void keepQtMessage(QtMsgType, const QMessageLogContext&, const QString& text) {
     logged().push_back(text.toStdString());
-}
-
-std::string fileText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
 }
 
 std::string png(const QImage& image) {
@@ -150,7 +142,7 @@ class MailComposerTest : public MailFixture {
     std::string everythingStored() {
         std::string all;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(data_.path())) {
-            if (entry.is_regular_file()) all += fileText(entry.path());
+            if (entry.is_regular_file()) all += testing_support::readFile(entry.path());
         }
         return all;
     }
@@ -346,7 +338,7 @@ TEST_F(MailComposerTest, SaveWritesADraftAMailReaderOpens) {
     ASSERT_EQ(files.size(), 1u) << "one draft and no temporary file";
     EXPECT_EQ(files[0].extension(), ".eml");
     EXPECT_EQ(files[0].parent_path(), data_.path() / "Drafts");
-    const std::string draft = fileText(files[0]);
+    const std::string draft = testing_support::readFile(files[0]);
     EXPECT_EQ(draft.find(PASSWORD), std::string::npos);
     EXPECT_EQ(everythingStored().find(PASSWORD), std::string::npos);
     if (!mailReaderAvailable()) return;

@@ -5,13 +5,12 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "device/SecretStore.h"
 #include "device/SecretStoreKeychain.h"
 #include "runtime/ManualClock.h"
 #include "support/FakeSecretStore.h"
+#include "support/TestPaths.h"
 
 using namespace testing_support;
 
@@ -54,14 +53,7 @@ class SecretStoreKeychainTest : public ::testing::Test {
     }
 
     static bool anyFileHolds(const std::string& text) {
-        for (const auto& entry :
-             std::filesystem::recursive_directory_iterator(home_->path().toStdString())) {
-            if (!entry.is_regular_file()) continue;
-            std::ifstream in(entry.path(), std::ios::binary);
-            const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-            if (bytes.find(text) != std::string::npos) return true;
-        }
-        return false;
+        return testing_support::folderHolds(home_->path().toStdString(), text);
     }
 
     static inline QCoreApplication* app_ = nullptr;

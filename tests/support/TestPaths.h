@@ -29,4 +29,17 @@ inline std::string readFile(const std::filesystem::path& path) {
     return bytes.str();
 }
 
+// Whether any file below `folder` holds `text`; false where there is no such
+// folder.
+inline bool folderHolds(const std::filesystem::path& folder, const std::string& text) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) return false;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file() && readFile(entry.path()).find(text) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace testing_support
