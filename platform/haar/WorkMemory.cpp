@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -41,6 +42,39 @@ WorkMemory::Block::~Block() {
     std::free(bytes);
 }
 
+struct WorkMemory::Spare {
+    std::mutex mutex;
+    std::shared_ptr<Block> block;
+};
+
+// One for the process, made on first use and kept to its end.
+WorkMemory::Spare& WorkMemory::spare() {
+    static Spare slot;
+    return slot;
+}
+
+std::shared_ptr<WorkMemory::Block> WorkMemory::takeSpare(std::size_t capacity) {
+    Spare& slot = spare();
+    std::shared_ptr<Block> taken;
+    {
+        const std::lock_guard lock(slot.mutex);
+        taken = std::move(slot.block);
+    }
+    if (!taken || taken->capacity < capacity || taken->capacity / 2 > capacity) {
+        return nullptr;  // a spare that does not fit goes: it would only be held on to
+    }
+    // A thread still faulting its pages in from before may go on doing so.
+    taken->wanted.store(true);
+    return taken;
+}
+
+void WorkMemory::keepAsSpare(std::shared_ptr<Block> block) {
+    std::shared_ptr<Block> earlier;  // freed outside the lock
+    Spare& slot = spare();
+    const std::lock_guard lock(slot.mutex);
+    earlier = std::exchange(slot.block, std::move(block));
+}
+
 // Runs only on cores that would otherwise be idle and gives its core up after
 // every huge page, so that the search's threads never wait long behind it;
 // where it gets no core, their writes take the faults as they would without
@@ -65,16 +99,22 @@ void WorkMemory::prefaultWhenIdle(std::shared_ptr<Block> block, std::size_t size
 // writes, and a thread of its own asks while the search reads its cascade,
 // which needs none of the block. A write that comes before the thread has
 // reached its page takes the fault itself. Where the kernel cannot prefault,
-// the pages come on first touch as before.
-WorkMemory::WorkMemory(std::size_t bytes) : block_(std::make_shared<Block>()), size_(bytes) {
+// the pages come on first touch as before. A spare block that fits is used
+// as it is, pages and all.
+WorkMemory::WorkMemory(std::size_t bytes) : size_(bytes) {
     if (bytes < HUGE_PAGE) {
+        block_ = std::make_shared<Block>();
         block_->bytes = static_cast<std::uint8_t*>(std::malloc(bytes ? bytes : 1));
         if (!block_->bytes) throw std::bad_alloc();
         return;
     }
     const std::size_t rounded = (bytes + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
+    block_ = takeSpare(rounded);
+    if (block_) return;
+    block_ = std::make_shared<Block>();
     block_->bytes = static_cast<std::uint8_t*>(std::aligned_alloc(HUGE_PAGE, rounded));
     if (!block_->bytes) throw std::bad_alloc();
+    block_->capacity = rounded;
     adviseHugePages(block_->bytes, rounded);
     try {
         std::thread(prefaultWhenIdle, block_, rounded).detach();
@@ -100,8 +140,11 @@ WorkMemory& WorkMemory::operator=(WorkMemory&& other) noexcept {
 }
 
 void WorkMemory::dispose() {
-    if (block_) block_->wanted.store(false);
-    block_.reset();
+    if (block_) {
+        block_->wanted.store(false);
+        if (block_->capacity) keepAsSpare(std::move(block_));
+        block_.reset();
+    }
     size_ = 0;
 }
 

@@ -27,3 +27,20 @@ TEST(WorkMemory, LargeBlocksAreUsableAtOnceAndGivenUpWithoutWaiting) {
         EXPECT_EQ(third.data(), nullptr);
     }
 }
+
+// The block given up last serves the next one of about its size with what it
+// holds, pages and all, and only that one.
+TEST(WorkMemory, TheLastLargeBlockGivenUpServesTheNextOfItsSize) {
+    constexpr std::size_t SIZE = 9 * 1024 * 1024 + 123;
+    const std::uint8_t* kept;
+    {
+        haar::WorkMemory first(SIZE);
+        kept = first.data();
+        first.data()[SIZE - 1] = 42;
+    }
+    haar::WorkMemory again(SIZE - 4096);
+    EXPECT_EQ(again.data(), kept);
+    EXPECT_EQ(again.data()[SIZE - 1], 42);
+    haar::WorkMemory other(SIZE);
+    EXPECT_NE(other.data(), kept);
+}
