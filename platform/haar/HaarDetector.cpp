@@ -153,27 +153,6 @@ __attribute__((target("avx2"))) inline __m256i wideFeature(const std::uint8_t* w
     }
 }
 
-// The same for four windows `Step` (3 to 5) columns apart: the feature is
-// formed for the sixteen columns from the first window's on and the four
-// windows picked out. The loads end at most six elements past the last
-// window's value: past a row's end they read the next row, past the grey
-// sums' last row the planes that follow them; none of it is picked.
-template <int Step>
-__attribute__((target("avx2"))) inline __m128i spreadFeature(const std::uint8_t* window,
-                                                             const std::uint32_t (*corner)[4],
-                                                             const std::int32_t* weight,
-                                                             int rects) {
-    static_assert(Step >= 3 && Step <= 5);
-    // Lane i lies in column i * Step: in the first eight columns or the next.
-    const __m256i first = _mm256_setr_epi32(0, Step, 2 * Step % 8, 3 * Step % 8, 0, 0, 0, 0);
-    const __m256i second = _mm256_setr_epi32(0, 0, 2 * Step % 8, 3 * Step % 8, 0, 0, 0, 0);
-    constexpr int fromSecond = Step == 3 ? 0x8 : 0xC;
-    const __m256i picked = _mm256_blend_epi32(
-        _mm256_permutevar8x32_epi32(featureColumns(window, corner, weight, rects), first),
-        _mm256_permutevar8x32_epi32(featureColumns(window + 32, corner, weight, rects), second),
-        fromSecond);
-    return _mm256_castsi256_si128(picked);
-}
 #endif
 
 // Whether the processor evaluates windows side by side (AVX2).
@@ -223,7 +202,13 @@ struct HaarDetector::ScaledSize {
     // Whole weights small enough that every feature of the size, and every
     // weighted rectangle sum in it, fits in 31 bits.
     bool featuresIn32Bits;
-    const Node* nodes;  // in cascade order
+    // The step whose split grey sums the features are read from, with
+    // their corners as offsets in that layout; 0 for the grey sums as they
+    // are.
+    int split;
+    const std::uint8_t* splitSums;  // the split sums for `split`
+    std::size_t splitStride;        // their entries per row
+    const Node* nodes;              // in cascade order
 };
 
 std::size_t HaarDetector::workAreaSize(int width, int height) {
@@ -303,7 +288,37 @@ bool HaarDetector::setup(std::uint8_t* area, std::shared_ptr<const raster::Bitma
     }
     runtime::WorkerPool::run(
         n, n, [&](std::size_t i) { scaled_[i] = scale(sizes_[i], nodes_.get() + i * stumps); });
+    // One set of split sums for each step that a size reads them for.
+    std::size_t splitEntries = 0;
+    for (int k = 2; k <= MAX_SPLIT; ++k) {
+        splitAt_[k].reset();
+        for (const ScaledSize& size : scaled_) {
+            if (size.split != k) continue;
+            splitAt_[k] = splitEntries;
+            splitEntries += std::size_t(mapHeight_ + 1) * std::size_t(k) * splitPart(k);
+            break;
+        }
+    }
+    splitSums_.reset(splitEntries ? new std::uint32_t[splitEntries] : nullptr);
+    for (ScaledSize& size : scaled_) {
+        size.splitSums =
+            size.split
+                ? reinterpret_cast<const std::uint8_t*>(splitSums_.get() + *splitAt_[size.split])
+                : nullptr;
+    }
     return true;
+}
+
+std::uint32_t HaarDetector::splitPart(int step) const {
+    return std::uint32_t((mapWidth_ + 1 + step - 1) / step);
+}
+
+const std::uint8_t* HaarDetector::stageWindow(const ScaledSize& s, int x, int y) const {
+    if (s.split) {
+        return s.splitSums +
+               4 * (std::size_t(y) * s.splitStride + std::size_t(x) / std::size_t(s.split));
+    }
+    return area_ + 4 * (std::size_t(y) * (std::size_t(mapWidth_) + 1) + std::size_t(x));
 }
 
 void HaarDetector::step() {
@@ -394,9 +409,25 @@ void HaarDetector::buildSums() {
             }
         }
     }
+    // A row of grey sums, once written, split for every step that needs it.
+    auto splitRow = [&](std::size_t y) {
+        const std::uint8_t* const from = grey + 4 * y * stride;
+        for (int k = 2; k <= MAX_SPLIT; ++k) {
+            if (!splitAt_[k]) continue;
+            const std::size_t part = splitPart(k);
+            std::uint32_t* const to = splitSums_.get() + *splitAt_[k] + y * std::size_t(k) * part;
+            for (std::size_t r = 0; r < std::size_t(k); ++r) {
+                std::uint32_t* const into = to + r * part;
+                for (std::size_t j = 0, x = r; x < stride; ++j, x += std::size_t(k)) {
+                    into[j] = load32(from + 4 * x);
+                }
+            }
+        }
+    };
     runtime::WorkerPool::run(bands, threads, [&](std::size_t band) {
         if (band == 0) {
             for (std::uint8_t* plane : {grey, square, edge}) std::fill_n(plane, 4 * stride, 0);
+            splitRow(0);
         }
         for (std::size_t y = firstRow(band); y <= lastRow(band); ++y) {
             const std::size_t row = y * stride;
@@ -426,6 +457,7 @@ void HaarDetector::buildSums() {
                 store32(square + 4 * row + at, q + load32(aboveSquare + at));
                 store32(edge + 4 * row + at, e + load32(aboveEdge + at));
             }
+            splitRow(y);
         }
     });
 }
@@ -452,7 +484,36 @@ HaarDetector::ScaledSize HaarDetector::scale(const WindowSize& size, ScaledNode*
     for (int v = 0; v <= cw; ++v) alongX[std::size_t(v)] = int(v * double(size.width) / cw + 0.5);
     for (int v = 0; v <= ch; ++v) alongY[std::size_t(v)] = int(v * double(size.height) / ch + 0.5);
     s.nodes = nodes;
+    // Whether every feature and every weighted rectangle sum of the size
+    // fits in 31 bits: the largest value their terms can add up to.
     s.featuresIn32Bits = s.wholeWeights;
+    for (const HaarCascade::Stump& stump : cascade_->stumps()) {
+        if (!s.featuresIn32Bits) break;
+        double largest = 0;
+        for (int k = 0; k < stump.rectCount; ++k) {
+            const HaarCascade::Rect& r = rects[std::size_t(stump.firstRect + k)];
+            largest += std::abs(r.weight) * 255.0 * alongX[std::size_t(r.width)] *
+                       alongY[std::size_t(r.height)];
+        }
+        s.featuresIn32Bits = largest < 2147483648.0;
+    }
+    const bool wholeBands = s.bandRows >= s.height;
+    s.split = sideBySide_ && lanesAvailable() && wholeBands && s.featuresIn32Bits && s.stepX >= 2 &&
+                      s.stepX <= MAX_SPLIT
+                  ? s.stepX
+                  : 0;
+    s.splitSums = nullptr;  // laid out once every size is scaled
+    s.splitStride = s.split ? std::size_t(s.split) * splitPart(s.split) : 0;
+    // The element offset of a corner (x, y) from the window's corner, in the
+    // grey sums or in their split for the size's step: every window's x is
+    // a multiple of that step, so a corner x columns along lies in part
+    // x % k, x / k entries along from the window's own entry.
+    const std::uint32_t part = s.split ? splitPart(s.split) : 0;
+    auto offset = [&](int x, int y) {
+        if (!s.split) return std::uint32_t(y) * stride + std::uint32_t(x);
+        const std::uint32_t k = std::uint32_t(s.split);
+        return std::uint32_t(y) * k * part + std::uint32_t(x) % k * part + std::uint32_t(x) / k;
+    };
     for (const HaarCascade::Stump& stump : cascade_->stumps()) {
         ScaledSize::Node node{};
         for (int k = 0; k < stump.rectCount; ++k) {
@@ -466,21 +527,10 @@ HaarDetector::ScaledSize HaarDetector::scale(const WindowSize& size, ScaledNode*
             const int y = alongY[std::size_t(r.y)];
             const int w = alongX[std::size_t(r.width)];
             const int h = alongY[std::size_t(r.height)];
-            const std::uint32_t top = std::uint32_t(y) * stride;
-            const std::uint32_t bottom = std::uint32_t(y + h) * stride;
-            node.corner[k][0] = top + x;
-            node.corner[k][1] = top + x + w;
-            node.corner[k][2] = bottom + x;
-            node.corner[k][3] = bottom + x + w;
-        }
-        if (s.featuresIn32Bits) {
-            double largest = 0;  // the largest value the feature's terms can add up to
-            for (int k = 0; k < stump.rectCount; ++k) {
-                const HaarCascade::Rect& r = rects[std::size_t(stump.firstRect + k)];
-                largest += std::abs(r.weight) * 255.0 * alongX[std::size_t(r.width)] *
-                           alongY[std::size_t(r.height)];
-            }
-            s.featuresIn32Bits = largest < 2147483648.0;
+            node.corner[k][0] = offset(x, y);
+            node.corner[k][1] = offset(x + w, y);
+            node.corner[k][2] = offset(x, y + h);
+            node.corner[k][3] = offset(x + w, y + h);
         }
         *nodes++ = node;
     }
@@ -530,7 +580,6 @@ bool HaarDetector::passesStages(const ScaledSize& s, const std::uint8_t* window,
 // rectangle sums wrap in 32 bits, become reals exactly, are weighted and
 // added in rectangle order, and the node values are added in node order. The
 // unused third rectangle of a node adds 0 in passesStages and is left out here.
-// With Step 3 to 5 the features are the exact whole numbers of spreadFeature.
 template <int Step>
 __attribute__((target("avx2"))) unsigned HaarDetector::passLanes(const ScaledSize& s,
                                                                  const std::uint8_t* window,
@@ -545,21 +594,15 @@ __attribute__((target("avx2"))) unsigned HaarDetector::passLanes(const ScaledSiz
         const ScaledSize::Node* node = nodes + stage.firstStump;
         const StumpValues* v = values_.get() + stage.firstStump;
         for (const ScaledSize::Node* end = node + stage.stumpCount; node != end; ++node, ++v) {
-            __m256d feature;
-            if constexpr (Step >= 3) {
-                feature = _mm256_cvtepi32_pd(
-                    spreadFeature<Step>(window, node->corner, v->wholeWeight, v->rectCount));
-            } else {
-                feature = _mm256_mul_pd(boxLanes<Step>(window, node->corner[0], spread),
-                                        _mm256_set1_pd(v->weight[0]));
+            __m256d feature = _mm256_mul_pd(boxLanes<Step>(window, node->corner[0], spread),
+                                            _mm256_set1_pd(v->weight[0]));
+            feature = _mm256_add_pd(feature,
+                                    _mm256_mul_pd(boxLanes<Step>(window, node->corner[1], spread),
+                                                  _mm256_set1_pd(v->weight[1])));
+            if (v->rectCount > 2) {
                 feature = _mm256_add_pd(
-                    feature, _mm256_mul_pd(boxLanes<Step>(window, node->corner[1], spread),
-                                           _mm256_set1_pd(v->weight[1])));
-                if (v->rectCount > 2) {
-                    feature = _mm256_add_pd(
-                        feature, _mm256_mul_pd(boxLanes<Step>(window, node->corner[2], spread),
-                                               _mm256_set1_pd(v->weight[2])));
-                }
+                    feature, _mm256_mul_pd(boxLanes<Step>(window, node->corner[2], spread),
+                                           _mm256_set1_pd(v->weight[2])));
             }
             const __m256d limit = _mm256_mul_pd(_mm256_set1_pd(v->threshold), norm);
             const __m256d left = _mm256_cmp_pd(feature, limit, _CMP_LT_OQ);
@@ -690,7 +733,7 @@ void HaarDetector::scanRow(const ScaledSize& s, int y, int xFrom, int xTo,
         return true;
     };
     auto passes = [&](int x, double norm) {
-        const std::uint8_t* window = grey + 4 * (row + x);
+        const std::uint8_t* window = stageWindow(s, x, y);
         return s.wholeWeights ? passesStages<true>(s, window, norm)
                               : passesStages<false>(s, window, norm);
     };
@@ -699,8 +742,10 @@ void HaarDetector::scanRow(const ScaledSize& s, int y, int xFrom, int xTo,
     // LANES neighbouring windows read their sums side by side and are tested
     // together: with a step of one or two columns in plain loads, with a
     // larger one value by value; a group with a single window that passes
-    // the edge test goes the plain way.
+    // the edge test goes the plain way. Sizes that read split sums find
+    // their windows' features next to each other as with a step of one.
     const int step = s.stepX;
+    const int stageStep = s.split ? 1 : step;
     const bool wholeBands = s.bandRows >= s.height;
     const std::uint32_t corners[4] = {0, std::uint32_t(c01), std::uint32_t(c10),
                                       std::uint32_t(c11)};
@@ -714,59 +759,52 @@ void HaarDetector::scanRow(const ScaledSize& s, int y, int xFrom, int xTo,
             const int i = std::countr_zero(live);
             passed = passes(x + i * step, norms[i]) ? live : 0;
         } else {
-            passed = together(grey + 4 * (row + x));
+            passed = together(stageWindow(s, x, y));
         }
         for (int i = 0; i < count; ++i) {
             if (passed & (1u << i)) out.push_back({x + i * step, y, s.width, s.height});
         }
     };
+    // The edge test and the norms of four windows from x on.
+    auto normsOf = [&](int x, double* norms) {
+        const std::size_t base = 4 * (row + x);
+        const SumCorners at{grey + base, square + base, edge + base, corners};
+        return step == 1   ? normLanes<1>(s, at, norms, step)
+               : step == 2 ? normLanes<2>(s, at, norms, step)
+                           : normLanes<0>(s, at, norms, step);
+    };
     // Sizes whose features fit in 32 bits go WIDE windows at a time with
-    // a step of one or two columns, the rest of the row as below.
+    // a step of one or two columns or from split sums, the rest of the row
+    // as below.
     if (sideBySide_ && lanesAvailable() && wholeBands && s.featuresIn32Bits &&
-        (step == 1 || step == 2)) {
+        (stageStep == 1 || stageStep == 2)) {
         for (; x + (WIDE - 1) * step < xEnd; x += WIDE * step) {
             double norms[WIDE];
             unsigned live = 0;
             for (int half = 0; half < WIDE; half += LANES) {
-                const std::size_t base = 4 * (row + x + half * step);
-                const SumCorners at{grey + base, square + base, edge + base, corners};
-                live |= (step == 1 ? normLanes<1>(s, at, norms + half, step)
-                                   : normLanes<2>(s, at, norms + half, step))
-                        << half;
+                live |= normsOf(x + half * step, norms + half) << half;
             }
             testGroup(x, WIDE, live, norms, [&](const std::uint8_t* window) {
-                return step == 1 ? passWide<1>(s, window, norms, live)
-                                 : passWide<2>(s, window, norms, live);
+                return stageStep == 1 ? passWide<1>(s, window, norms, live)
+                                      : passWide<2>(s, window, norms, live);
             });
         }
     }
-    // With a step of 3 to 5 columns and features that fit in 32 bits, the
-    // four windows' features come from plain loads of the columns between.
-    const bool spread = wholeBands && s.featuresIn32Bits && step >= 3 && step <= 5;
     if (sideBySide_ && lanesAvailable()) {
         for (; x + (LANES - 1) * step < xEnd; x += LANES * step) {
             double norms[LANES] = {1, 1, 1, 1};
             unsigned live = 0;
             if (wholeBands) {
-                const std::size_t base = 4 * (row + x);
-                const SumCorners at{grey + base, square + base, edge + base, corners};
-                live = step == 1   ? normLanes<1>(s, at, norms, step)
-                       : step == 2 ? normLanes<2>(s, at, norms, step)
-                                   : normLanes<0>(s, at, norms, step);
+                live = normsOf(x, norms);
             } else {
                 for (int i = 0; i < LANES; ++i) {
                     if (normAt(x + i * step, norms[i])) live |= 1u << i;
                 }
             }
             testGroup(x, LANES, live, norms, [&](const std::uint8_t* window) {
-                if (spread) {
-                    return step == 3   ? passLanes<3>(s, window, norms, live, step)
-                           : step == 4 ? passLanes<4>(s, window, norms, live, step)
-                                       : passLanes<5>(s, window, norms, live, step);
-                }
-                return step == 1   ? passLanes<1>(s, window, norms, live, step)
-                       : step == 2 ? passLanes<2>(s, window, norms, live, step)
-                                   : passLanes<0>(s, window, norms, live, step);
+                return stageStep == 1   ? passLanes<1>(s, window, norms, live, step)
+                       : stageStep == 2 ? passLanes<2>(s, window, norms, live, step)
+                                        : passLanes<0>(s, window, norms, live, step);
             });
         }
     }

@@ -24,10 +24,11 @@ class CascadeDocument;
 // Its running sums (grey values, squared grey values, edge values; each a
 // 32-bit plane one entry wider and taller than the map, holding the sum of
 // everything above and to the left) live in an area of the caller's working
-// memory. A cycle of the scan
-// is cut into steps: the first step calls the image-update hook, builds the
-// sums and scans the first part of the window sizes, the second scans the
-// rest. Rows of one window size are scanned on the process's worker pool;
+// memory. Sizes scanned a few columns apart read their features from a
+// copy of the grey sums split by column, in memory of the detector's own
+// (see MAX_SPLIT). A cycle of the scan is cut into steps: the first step
+// calls the image-update hook, builds the sums and scans the first part of
+// the window sizes, the second scans the rest. Rows of one window size are scanned on the process's worker pool;
 // the hits are put together in scan order (window size, row, column) before
 // step() returns, the same at every size of the pool.
 class HaarDetector {
@@ -99,8 +100,7 @@ class HaarDetector {
     // The same test for LANES windows at once, `step` columns apart from the
     // one whose sums start at `window`, with their norms; `live` marks the
     // lanes in use. Gives the mask of the lanes that pass. Step is `step`
-    // made fixed for 1 and 2, or 0 for any; 3 to 5 stand for those steps in
-    // sizes whose features fit in 32 bits, summed in integers as in passWide.
+    // made fixed for 1 and 2, or 0 for any.
     static constexpr int LANES = 4;
     template <int Step>
     unsigned passLanes(const ScaledSize& size, const std::uint8_t* window, const double* norms,
@@ -111,6 +111,16 @@ class HaarDetector {
     template <int Step>
     unsigned passWide(const ScaledSize& size, const std::uint8_t* window, const double* norms,
                       unsigned live) const;
+    // Sizes with a step of 2 to MAX_SPLIT columns and features that fit in
+    // 32 bits read their features from the grey sums split by column: for a
+    // step of k, row by row, k parts of every k-th entry (entry r, r + k,
+    // ...: part r). Windows a step apart then have their sums next to each
+    // other, which lets them go WIDE at a time as with a step of one.
+    static constexpr int MAX_SPLIT = 5;
+    // Entries of one part of a row split for `step`.
+    std::uint32_t splitPart(int step) const;
+    // Where a window at (x, y) of a size reads its features.
+    const std::uint8_t* stageWindow(const ScaledSize& size, int x, int y) const;
     // Scales the cascade to `size`, its nodes written from `nodes` on.
     ScaledSize scale(const WindowSize& size, ScaledNode* nodes) const;
     // The three sum planes at a window's corner, and the element offsets of
@@ -142,6 +152,10 @@ class HaarDetector {
     std::vector<ScaledSize> scaled_;  // the cascade scaled to each window size
     std::unique_ptr<ScaledNode[]> nodes_;
     std::unique_ptr<StumpValues[]> values_;
+    // The split grey sums for each step that some size reads them for, in
+    // one buffer; offsets in elements, or none.
+    std::unique_ptr<std::uint32_t[]> splitSums_;
+    std::optional<std::size_t> splitAt_[MAX_SPLIT + 1];
     bool wholeWeights_ = false;  // every weight of the cascade a small whole number
     int currentStep_ = -1;
     std::vector<DetectionRect> hits_;
