@@ -131,28 +131,6 @@ __attribute__((target("avx2"))) inline __m256i featureColumns(const std::uint8_t
     return f;
 }
 
-// The whole-number feature of a node for eight windows `Step` (1 or 2)
-// columns apart, in 32-bit integers: exact where the size's features fit.
-// With Step 2 the feature is formed for all sixteen columns from the first
-// window's on, and the windows' eight are picked out of it at the end, which
-// takes fewer operations than picking them out of every load; its loads end
-// one element past the last window, as those of loadLanes.
-template <int Step>
-__attribute__((target("avx2"))) inline __m256i wideFeature(const std::uint8_t* window,
-                                                           const std::uint32_t (*corner)[4],
-                                                           const std::int32_t* weight, int rects) {
-    if constexpr (Step == 1) {
-        return featureColumns(window, corner, weight, rects);
-    } else {
-        static_assert(Step == 2);
-        const __m256i even = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
-        return _mm256_blend_epi32(
-            _mm256_permutevar8x32_epi32(featureColumns(window, corner, weight, rects), even),
-            _mm256_permutevar8x32_epi32(featureColumns(window + 32, corner, weight, rects), even),
-            0xF0);
-    }
-}
-
 #endif
 
 // Whether the processor evaluates windows side by side (AVX2).
@@ -621,7 +599,6 @@ __attribute__((target("avx2"))) unsigned HaarDetector::passLanes(const ScaledSiz
 // feature is summed exactly in 32-bit integers, which is the whole number
 // that the reals of passesStages hold as well, and then compared and added
 // up as there.
-template <int Step>
 __attribute__((target("avx2"))) unsigned HaarDetector::passWide(const ScaledSize& s,
                                                                 const std::uint8_t* window,
                                                                 const double* norms,
@@ -635,7 +612,7 @@ __attribute__((target("avx2"))) unsigned HaarDetector::passWide(const ScaledSize
         const StumpValues* v = values_.get() + stage.firstStump;
         for (const ScaledSize::Node* end = node + stage.stumpCount; node != end; ++node, ++v) {
             const __m256i feature =
-                wideFeature<Step>(window, node->corner, v->wholeWeight, v->rectCount);
+                featureColumns(window, node->corner, v->wholeWeight, v->rectCount);
             const __m256d threshold = _mm256_set1_pd(v->threshold);
             const __m256d right = _mm256_set1_pd(v->value[0]);
             const __m256d left = _mm256_set1_pd(v->value[1]);
@@ -690,7 +667,6 @@ template <int Step>
 unsigned HaarDetector::normLanes(const ScaledSize&, const SumCorners&, double*, int) {
     return 0;
 }
-template <int Step>
 unsigned HaarDetector::passWide(const ScaledSize&, const std::uint8_t*, const double*,
                                 unsigned) const {
     return 0;
@@ -774,20 +750,16 @@ void HaarDetector::scanRow(const ScaledSize& s, int y, int xFrom, int xTo,
                            : normLanes<0>(s, at, norms, step);
     };
     // Sizes whose features fit in 32 bits go WIDE windows at a time with
-    // a step of one or two columns or from split sums, the rest of the row
-    // as below.
-    if (sideBySide_ && lanesAvailable() && wholeBands && s.featuresIn32Bits &&
-        (stageStep == 1 || stageStep == 2)) {
+    // a step of one column or from split sums, the rest of the row as below.
+    if (sideBySide_ && lanesAvailable() && wholeBands && s.featuresIn32Bits && stageStep == 1) {
         for (; x + (WIDE - 1) * step < xEnd; x += WIDE * step) {
             double norms[WIDE];
             unsigned live = 0;
             for (int half = 0; half < WIDE; half += LANES) {
                 live |= normsOf(x + half * step, norms + half) << half;
             }
-            testGroup(x, WIDE, live, norms, [&](const std::uint8_t* window) {
-                return stageStep == 1 ? passWide<1>(s, window, norms, live)
-                                      : passWide<2>(s, window, norms, live);
-            });
+            testGroup(x, WIDE, live, norms,
+                      [&](const std::uint8_t* window) { return passWide(s, window, norms, live); });
         }
     }
     if (sideBySide_ && lanesAvailable()) {

@@ -28,9 +28,9 @@ class CascadeDocument;
 // copy of the grey sums split by column, in memory of the detector's own
 // (see MAX_SPLIT). A cycle of the scan is cut into steps: the first step
 // calls the image-update hook, builds the sums and scans the first part of
-// the window sizes, the second scans the rest. Rows of one window size are scanned on the process's worker pool;
-// the hits are put together in scan order (window size, row, column) before
-// step() returns, the same at every size of the pool.
+// the window sizes, the second scans the rest. Rows of one window size are scanned on the process's
+// worker pool; the hits are put together in scan order (window size, row, column) before step()
+// returns, the same at every size of the pool.
 class HaarDetector {
   public:
     // D: the smallest power of two that holds the three sum planes.
@@ -105,10 +105,9 @@ class HaarDetector {
     template <int Step>
     unsigned passLanes(const ScaledSize& size, const std::uint8_t* window, const double* norms,
                        unsigned live, int step) const;
-    // The same for WIDE windows, for a step of 1 or 2 columns and sizes whose
-    // features fit in 32 bits.
+    // The same for WIDE windows next to each other (a step of one column, or
+    // split sums) of sizes whose features fit in 32 bits.
     static constexpr int WIDE = 8;
-    template <int Step>
     unsigned passWide(const ScaledSize& size, const std::uint8_t* window, const double* norms,
                       unsigned live) const;
     // Sizes with a step of 2 to MAX_SPLIT columns and features that fit in
