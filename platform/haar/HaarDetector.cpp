@@ -250,8 +250,7 @@ bool HaarDetector::setup(std::uint8_t* area, std::shared_ptr<const raster::Bitma
     scaled_.assign(n, ScaledSize{});
     nodes_.reset(new ScaledNode[n * stumps]);
     values_.reset(new StumpValues[stumps]);
-    for (std::size_t i = 0; i < stumps; ++i) {
-        const HaarCascade::Stump& stump = cascade_->stumps()[i];
+    auto valuesOf = [&](const HaarCascade::Stump& stump) {
         StumpValues v{};
         v.threshold = stump.threshold;
         v.value[0] = stump.rightVal;
@@ -262,10 +261,17 @@ bool HaarDetector::setup(std::uint8_t* area, std::shared_ptr<const raster::Bitma
             v.weight[k] = weight;
             v.wholeWeight[k] = wholeWeights_ ? std::int32_t(weight) : 0;
         }
-        values_[i] = v;
-    }
-    runtime::WorkerPool::run(
-        n, n, [&](std::size_t i) { scaled_[i] = scale(sizes_[i], nodes_.get() + i * stumps); });
+        return v;
+    };
+    // The thread that scales a size also takes its share of the stumps'
+    // values, which no scaling reads.
+    const std::size_t parts = std::max<std::size_t>(n, 1);
+    runtime::WorkerPool::run(parts, parts, [&](std::size_t i) {
+        if (i < n) scaled_[i] = scale(sizes_[i], nodes_.get() + i * stumps);
+        for (std::size_t j = stumps * i / parts; j < stumps * (i + 1) / parts; ++j) {
+            values_[j] = valuesOf(cascade_->stumps()[j]);
+        }
+    });
     // One set of split sums for each step that a size reads them for.
     std::size_t splitEntries = 0;
     for (int k = 2; k <= MAX_SPLIT; ++k) {
