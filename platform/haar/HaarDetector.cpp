@@ -28,6 +28,8 @@ namespace {
 // few large windows of the second step share their work.
 constexpr std::size_t WINDOWS_PER_THREAD = 1000;
 constexpr int WINDOWS_PER_JOB = 32;
+// Rows of windows of the smallest size in one job.
+constexpr int ROWS_PER_JOB = 8;
 constexpr std::size_t SUM_PIXELS_PER_THREAD = 20000;
 // Bands of rows per thread in the running sums: enough that a thread held up
 // by others leaves its share to them, few enough that joining the bands,
@@ -795,24 +797,30 @@ void HaarDetector::scanRow(const ScaledSize& s, int y, int xFrom, int xTo,
 void HaarDetector::scanSizes(std::size_t from, std::size_t to) {
     struct Job {
         std::size_t size;  // index from `from`
-        int y;
-        int xFrom, xTo;  // columns from xFrom up to, not including, xTo
+        int yFrom, yTo;    // rows of windows from yFrom up to, not including, yTo
+        int xFrom, xTo;    // columns from xFrom up to, not including, xTo
     };
     std::vector<Job> jobs;
-    // A thread is worth starting only for about a thousand windows. Rows are
-    // cut into parts of a few dozen windows, so that the large sizes, with
-    // few rows of costly windows, still spread over all threads.
+    // A thread is worth starting only for about a thousand windows. Jobs are
+    // blocks of a few rows by a few dozen windows, so that the large sizes,
+    // with few rows of costly windows, still spread over all threads, and a
+    // thread that scans a block finds most of the sums that one row of
+    // windows reads still in its caches for the next.
     std::size_t cost = 0;
     const int unit = 2 * cascade_->width();
     for (std::size_t i = from; i < to; ++i) {
         const WindowSize& size = sizes_[i];
         const int stepX = stepFor(size.width), xEnd = mapWidth_ - size.width;
+        const int stepY = stepFor(size.height), yEnd = mapHeight_ - size.height;
         const int perRow = (xEnd - 1) / stepX + 1;
-        const int span = WINDOWS_PER_JOB * stepX;
         const std::size_t windowCost = std::size_t(std::max(1, size.width / unit));
-        for (int y = 0; y < mapHeight_ - size.height; y += stepFor(size.height)) {
-            for (int x = 0; x < xEnd; x += span) jobs.push_back({i - from, y, x, x + span});
-            cost += std::size_t(perRow) * windowCost;
+        // Fewer rows for costlier windows, so that a job costs about the same.
+        const int span = WINDOWS_PER_JOB * stepX;
+        const int rows = std::max(1, ROWS_PER_JOB / int(windowCost)) * stepY;
+        for (int y = 0; y < yEnd; y += rows) {
+            const int yTo = std::min(yEnd, y + rows);
+            for (int x = 0; x < xEnd; x += span) jobs.push_back({i - from, y, yTo, x, x + span});
+            cost += std::size_t(perRow) * windowCost * std::size_t((yTo - y + stepY - 1) / stepY);
         }
     }
     if (jobs.empty()) return;
@@ -822,11 +830,27 @@ void HaarDetector::scanSizes(std::size_t from, std::size_t to) {
         runtime::WorkerPool::threadsFor(jobs.size(), cost / jobs.size() + 1, WINDOWS_PER_THREAD);
     runtime::WorkerPool::run(jobs.size(), threads, [&](std::size_t j) {
         const Job& job = jobs[j];
-        scanRow(scaled_[from + job.size], job.y, job.xFrom, job.xTo, found[j]);
+        const ScaledSize& s = scaled_[from + job.size];
+        for (int y = job.yFrom; y < job.yTo; y += s.stepY)
+            scanRow(s, y, job.xFrom, job.xTo, found[j]);
     });
-    // Jobs are listed by window size, then row, then column, so joining them
-    // keeps scan order.
-    for (const auto& part : found) hits_.insert(hits_.end(), part.begin(), part.end());
+    // Jobs are listed by window size, then block of rows, then column; the
+    // hits of one block's jobs, put in row and then column order, keep scan
+    // order.
+    for (std::size_t j = 0; j < jobs.size();) {
+        const std::size_t first = hits_.size();
+        std::size_t next = j;
+        for (; next < jobs.size() && jobs[next].size == jobs[j].size &&
+               jobs[next].yFrom == jobs[j].yFrom;
+             ++next) {
+            hits_.insert(hits_.end(), found[next].begin(), found[next].end());
+        }
+        std::sort(hits_.begin() + std::ptrdiff_t(first), hits_.end(),
+                  [](const DetectionRect& a, const DetectionRect& b) {
+                      return a.y != b.y ? a.y < b.y : a.x < b.x;
+                  });
+        j = next;
+    }
 }
 
 }  // namespace haar
