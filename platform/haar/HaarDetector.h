@@ -115,7 +115,7 @@ class HaarDetector {
     // step of k, row by row, k parts of every k-th entry (entry r, r + k,
     // ...: part r). Windows a step apart then have their sums next to each
     // other, which lets them go WIDE at a time as with a step of one.
-    static constexpr int MAX_SPLIT = 5;
+    static constexpr int MAX_SPLIT = 4;
     // Entries of one part of a row split for `step`.
     std::uint32_t splitPart(int step) const;
     // Where a window at (x, y) of a size reads its features.

@@ -389,7 +389,7 @@ TEST(HaarDetector, RunningSumsAreWholeAtEveryPoolSize) {
 }
 
 // Windows tested side by side give the same hits as one at a time, for
-// steps of one, two and more columns (from 2 to 5 with the grey sums split
+// steps of one, two and more columns (from 2 to 4 with the grey sums split
 // by column, in rows that no step divides), with whole and with real
 // weights, through the edge test and the norm of flat windows.
 TEST(HaarDetector, SideBySideWindowsGiveTheSameHits) {
