@@ -828,7 +828,10 @@ void HaarDetector::scanSizes(std::size_t from, std::size_t to) {
     std::vector<std::vector<DetectionRect>> found(jobs.size());
     const std::size_t threads =
         runtime::WorkerPool::threadsFor(jobs.size(), cost / jobs.size() + 1, WINDOWS_PER_THREAD);
-    runtime::WorkerPool::run(jobs.size(), threads, [&](std::size_t j) {
+    // The costlier windows of the larger sizes are handed out first, so that
+    // the last jobs, which threads take one at a time, are short ones.
+    runtime::WorkerPool::run(jobs.size(), threads, [&](std::size_t i) {
+        const std::size_t j = jobs.size() - 1 - i;
         const Job& job = jobs[j];
         const ScaledSize& s = scaled_[from + job.size];
         for (int y = job.yFrom; y < job.yTo; y += s.stepY)
