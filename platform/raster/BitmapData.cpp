@@ -37,11 +37,15 @@ QImage::Format formatFor(bool transparent) {
 }  // namespace
 
 BitmapData::BitmapData(int width, int height, bool transparent, std::uint32_t fill)
+    : BitmapData(width, height, transparent, Unfilled{}) {
+    image_.fill(transparent ? fill : (fill | 0xFF000000u));
+}
+
+BitmapData::BitmapData(int width, int height, bool transparent, Unfilled)
     : transparent_(transparent) {
     checkSize(width, height);
     image_ = QImage(width, height, formatFor(transparent));
     if (image_.isNull()) throw std::bad_alloc();
-    image_.fill(transparent ? fill : (fill | 0xFF000000u));
 }
 
 BitmapData::BitmapData(const QImage& image, bool transparent) : transparent_(transparent) {
@@ -78,6 +82,14 @@ void BitmapData::fillRect(const Rect& area, std::uint32_t argb) {
     for (int y = int(clipped.y); y < int(clipped.bottom()); ++y) {
         std::fill(scanLine(y) + x0, scanLine(y) + x1, value);
     }
+}
+
+void BitmapData::fillRows(std::uint32_t argb, int firstRow, int rowCount) {
+    if (disposed()) return;
+    const int top = std::max(firstRow, 0);
+    const int bottom = int(std::min<long>(long(firstRow) + rowCount, height()));
+    const std::uint32_t value = transparent_ ? argb : (argb | 0xFF000000u);
+    for (int y = top; y < bottom; ++y) std::fill_n(rowForUpdate(y), width(), value);
 }
 
 void BitmapData::copyPixels(const BitmapData& source, const Rect& sourceArea, Point dest) {

@@ -22,6 +22,11 @@ class BitmapData {
     static constexpr std::int64_t MAX_PIXELS = 64ll * 1024 * 1024;
 
     BitmapData(int width, int height, bool transparent = true, std::uint32_t fill = 0xFFFFFFFF);
+    // A bitmap whose pixels the caller sets, every one, with fillRows()
+    // before any is read: for one that is filled band by band on several
+    // threads.
+    struct Unfilled {};
+    BitmapData(int width, int height, bool transparent, Unfilled);
     // Takes the picture over (converted to this class's pixel layout).
     explicit BitmapData(const QImage& image, bool transparent = true);
 
@@ -43,6 +48,9 @@ class BitmapData {
 
     // Sets every pixel of `area` (clipped to the bitmap) to `argb`.
     void fillRect(const Rect& area, std::uint32_t argb);
+    // Sets every pixel of rows firstRow .. firstRow + rowCount - 1 to `argb`,
+    // on several threads at once under the same rule as applyColorMatrix's.
+    void fillRows(std::uint32_t argb, int firstRow, int rowCount);
     // Copies the pixels of `source` under `sourceArea` to `dest` unchanged,
     // without blending; what falls outside either bitmap is left out.
     void copyPixels(const BitmapData& source, const Rect& sourceArea, Point dest);

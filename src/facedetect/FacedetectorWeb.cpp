@@ -102,8 +102,11 @@ void FacedetectorWeb::detect(raster::BitmapDataPtr image, double toImageScale,
                            ? std::make_shared<raster::BitmapData>(image->width(), image->height(),
                                                                   false, 0xFF000000)
                            : std::make_shared<raster::BitmapData>(*photo_);
-        detectionMap_ =
-            std::make_shared<raster::BitmapData>(mapWidth, mapHeight, false, 0xFF000000);
+        // Made black band by band on the pool: on one thread, clearing the
+        // map's megabyte or so took a large part of detect().
+        detectionMap_ = std::make_shared<raster::BitmapData>(mapWidth, mapHeight, false,
+                                                             raster::BitmapData::Unfilled{});
+        forMapBands([this](int top, int rows) { detectionMap_->fillRows(0xFF000000, top, rows); });
         search_->ram = haar::WorkMemory(workingMemorySize(mapWidth, mapHeight));
     } catch (const std::exception& e) {
         photo_.reset();
@@ -208,13 +211,19 @@ void FacedetectorWeb::reduceAndGreyMap() {
     raster::BitmapData& map = *detectionMap_;
     map.scanLine(0);  // the map's pixels are its own from here on
     const raster::Matrix reduction = raster::Matrix::scaling(1 / scaleFactor_, 1 / scaleFactor_);
+    forMapBands([&](int top, int rows) {
+        map.draw(*photoBuffer_, reduction, true, top, rows);
+        map.applyColorMatrix(GRAYSCALE_MATRIX, top, rows);
+    });
+}
+
+void FacedetectorWeb::forMapBands(const std::function<void(int top, int rows)>& work) const {
+    const raster::BitmapData& map = *detectionMap_;
     const int bands = (map.height() + GREY_ROWS_PER_BAND - 1) / GREY_ROWS_PER_BAND;
     const std::size_t threads = runtime::WorkerPool::threadsFor(
         std::size_t(bands), std::size_t(GREY_ROWS_PER_BAND) * map.width(), GREY_PIXELS_PER_THREAD);
     runtime::WorkerPool::run(std::size_t(bands), threads, [&](std::size_t band) {
-        const int top = int(band) * GREY_ROWS_PER_BAND;
-        map.draw(*photoBuffer_, reduction, true, top, GREY_ROWS_PER_BAND);
-        map.applyColorMatrix(GRAYSCALE_MATRIX, top, GREY_ROWS_PER_BAND);
+        work(int(band) * GREY_ROWS_PER_BAND, GREY_ROWS_PER_BAND);
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,6 +85,9 @@ class FacedetectorWeb : public runtime::EventDispatcher {
     void drawPhoto();
     void updateImageAndEdges();
     void reduceAndGreyMap();
+    // `work` for every band of rows of the detection map, side by side on
+    // the worker pool.
+    void forMapBands(const std::function<void(int top, int rows)>& work) const;
     void sendResult();
     // Logs `cause` and sends "FaceNotDetected" on a later turn.
     void failLater(const std::string& cause);

@@ -133,6 +133,23 @@ TEST(BitmapData, ColorMatrixOverRowsChangesOnlyThoseRows) {
     EXPECT_EQ(parts->getPixel32(0, 0), before->getPixel32(0, 0));
 }
 
+// An unfilled bitmap filled band by band on threads of its own is the
+// filled bitmap, with full alpha where it is opaque; bands past its edges
+// are cut.
+TEST(BitmapData, FillingRowsBandByBandGivesTheFilledBitmap) {
+    BitmapData bands(7, 10, false, BitmapData::Unfilled{});
+    std::vector<std::thread> threads;
+    for (int top = -2; top < 12; top += 4) {
+        threads.emplace_back([&bands, top] { bands.fillRows(0x00102030, top, 4); });
+    }
+    for (std::thread& thread : threads) thread.join();
+    const BitmapData want(7, 10, false, 0x00102030);
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 7; ++x) ASSERT_EQ(bands.getPixel32(x, y), want.getPixel32(x, y));
+    }
+    EXPECT_EQ(bands.getPixel32(3, 4), 0xFF102030u);
+}
+
 TEST(BitmapData, DisposeIsIdempotentAndCloneIsDeep) {
     BitmapData bmp(2, 2, true, 0xFF112233);
     auto copy = bmp.clone();
