@@ -361,14 +361,18 @@ void HaarDetector::buildSums() {
         return Pixels{map.scanLine(int(y) - 1), edges_ + 4 * (y - 1) * std::size_t(w)};
     };
     // Per band, three rows of stride entries: the sums of every band above.
-    std::vector<std::uint32_t> above(bands * 3 * stride, 0);
+    // Each band's are cleared by the thread that first writes them; those of
+    // the first band, above which there is nothing, here.
+    const std::unique_ptr<std::uint32_t[]> above(new std::uint32_t[bands * 3 * stride]);
     auto aboveBand = [&](std::size_t band, int plane) {
-        return above.data() + (band * 3 + std::size_t(plane)) * stride;
+        return above.get() + (band * 3 + std::size_t(plane)) * stride;
     };
+    std::fill_n(aboveBand(0, 0), 3 * stride, 0);
     if (bands > 1) {
         runtime::WorkerPool::run(bands - 1, threads, [&](std::size_t band) {
             // The band's column totals, then their sums along the row, into
             // the entry of the band below.
+            std::fill_n(aboveBand(band + 1, 0), 3 * stride, 0);
             std::uint32_t* const g = aboveBand(band + 1, 0);
             std::uint32_t* const q = aboveBand(band + 1, 1);
             std::uint32_t* const e = aboveBand(band + 1, 2);
