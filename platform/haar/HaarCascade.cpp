@@ -1,5 +1,6 @@
 #include "haar/HaarCascade.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -193,24 +194,33 @@ std::optional<HaarCascade> HaarCascade::read(const CascadeDocument& document, st
             return std::nullopt;
         }
     }
+    // The parts go into the tables side by side as well, each from where the
+    // parts before it end.
+    std::vector<std::size_t> firstStumps(parts.size()), firstRects(parts.size());
     std::size_t stumpCount = 0, rectCount = 0;
-    for (const StagePart& part : parts) {
-        stumpCount += part.stumps.size();
-        rectCount += part.rects.size();
-    }
     cascade.stages_.reserve(parts.size());
-    cascade.stumps_.reserve(stumpCount);
-    cascade.rects_.reserve(rectCount);
-    for (StagePart& part : parts) {
-        const int firstRect = int(cascade.rects_.size());
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        firstStumps[i] = stumpCount;
+        firstRects[i] = rectCount;
         cascade.stages_.push_back(
-            {part.threshold, int(cascade.stumps_.size()), int(part.stumps.size())});
-        for (Stump& stump : part.stumps) {
-            stump.firstRect += firstRect;
-            cascade.stumps_.push_back(stump);
-        }
-        cascade.rects_.insert(cascade.rects_.end(), part.rects.begin(), part.rects.end());
+            {parts[i].threshold, int(stumpCount), int(parts[i].stumps.size())});
+        stumpCount += parts[i].stumps.size();
+        rectCount += parts[i].rects.size();
     }
+    cascade.stumps_.resize(stumpCount);
+    cascade.rects_.resize(rectCount);
+    runtime::WorkerPool::run(parts.size(),
+                             runtime::WorkerPool::threadsFor(parts.size(), 1, STAGES_PER_THREAD),
+                             [&](std::size_t i) {
+                                 const StagePart& part = parts[i];
+                                 Stump* stump = cascade.stumps_.data() + firstStumps[i];
+                                 for (Stump s : part.stumps) {
+                                     s.firstRect += int(firstRects[i]);
+                                     *stump++ = s;
+                                 }
+                                 std::copy(part.rects.begin(), part.rects.end(),
+                                           cascade.rects_.begin() + std::ptrdiff_t(firstRects[i]));
+                             });
     if (cascade.stages_.empty()) {
         error = "cascade has no stages";
         return std::nullopt;
