@@ -493,12 +493,12 @@ HaarDetector::ScaledSize HaarDetector::scale(const WindowSize& size, ScaledNode*
                   ? s.stepX
                   : 0;
     s.splitSums = nullptr;  // laid out once every size is scaled
-    s.splitStride = s.split ? std::size_t(s.split) * splitPart(s.split) : 0;
     // The element offset of a corner (x, y) from the window's corner, in the
     // grey sums or in their split for the size's step: every window's x is
     // a multiple of that step, so a corner x columns along lies in part
     // x % k, x / k entries along from the window's own entry.
     const std::uint32_t part = s.split ? splitPart(s.split) : 0;
+    s.splitStride = std::size_t(s.split) * part;
     auto offset = [&](int x, int y) {
         if (!s.split) return std::uint32_t(y) * stride + std::uint32_t(x);
         const std::uint32_t k = std::uint32_t(s.split);
