@@ -19,7 +19,7 @@ constexpr const char* CLASSIFIER_TYPE = "opencv-haar-classifier";
 // Far larger than any published cascade; keeps a hostile file from asking for
 // unbounded work per window.
 constexpr int MAX_WINDOW_SIDE = 4096;
-// Stages that one row thread takes on before another pays off.
+// Stages that one thread takes on before another pays off.
 constexpr std::size_t STAGES_PER_THREAD = 2;
 
 const char* skipBlanks(const char* p) {

@@ -28,9 +28,10 @@ class CascadeDocument;
 // copy of the grey sums split by column, in memory of the detector's own
 // (see MAX_SPLIT). A cycle of the scan is cut into steps: the first step
 // calls the image-update hook, builds the sums and scans the first part of
-// the window sizes, the second scans the rest. Rows of one window size are scanned on the process's
-// worker pool; the hits are put together in scan order (window size, row, column) before step()
-// returns, the same at every size of the pool.
+// the window sizes, the second scans the rest. Blocks of rows and columns
+// of windows are scanned on the process's worker pool; the hits are put
+// together in scan order (window size, row, column) before step() returns,
+// the same at every size of the pool.
 class HaarDetector {
   public:
     // D: the smallest power of two that holds the three sum planes.
