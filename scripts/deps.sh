@@ -18,8 +18,10 @@ PACKAGES=(
 )
 
 # One query for all of them: a launch on a machine that has everything costs
-# a few milliseconds here.
-installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null |
+# a few milliseconds here. dpkg-query exits 1 as soon as one of the names is
+# not installed (or unknown to it), yet still prints the ones that are, so its
+# exit code says nothing we need.
+installed=$({ dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null || true; } |
   awk '$NF == "installed" && $(NF-1) == "ok" { print $1 }' | sed 's/:.*//')
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -27,8 +29,32 @@ for p in "${PACKAGES[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-SUDO=""
-[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+SUDO=()
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    {
+      echo "scripts/deps.sh: ${#missing[@]} Debian packages are missing, and installing them needs root."
+      echo "Run as root, then this command again:"
+      echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}"
+    } >&2
+    exit 1
+  fi
+  SUDO=(sudo)
+fi
+
+echo "Installing ${#missing[@]} Debian packages the build needs (once; this takes a few minutes): ${missing[*]}"
+
+# Runs one apt-get step; a failure names the command and what it was asked for.
+run() {
+  if ! "${SUDO[@]}" "$@"; then
+    {
+      echo "scripts/deps.sh: '${SUDO[*]}${SUDO:+ }$*' failed."
+      echo "The packages it was asked for: ${missing[*]}"
+    } >&2
+    exit 1
+  fi
+}
+
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -q
-$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+run apt-get update -q
+run apt-get install -y -q --no-install-recommends "${missing[@]}"
