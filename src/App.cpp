@@ -372,6 +372,13 @@ void App::onPhoneCamTriggered() {
     // A photo still downloading from Facebook would start a second road.
     dropDownload();
     disableMainButtons();
+    if (!PhoneCamera::isSupported()) {
+        // No camera screen would open: the user is told why, and the menu
+        // comes back.
+        alert(ALERT_NO_CAMERA);
+        enableMainButtons();
+        return;
+    }
     _camera = std::make_unique<PhoneCamera>();
     _camera->addEventListener(PhoneCamera::EVENT_TAKEN, this, [this](runtime::Event&) {
         _camera->removeEventListeners();
@@ -679,7 +686,12 @@ void App::FetchUserPhotos() {
     // Every fetch starts from an empty list, so no photo shows twice.
     _userPhotos.clear();
     if (dialogs_ && dialogs_->isSupported()) {
-        dialogs_->showProgress(Strings::en["sharetofb_auth"], "");
+        // A cancel ends the road as the service's own cancel would: no
+        // answer is waited for any more, and the menu comes back.
+        const std::weak_ptr<App> self = std::static_pointer_cast<App>(shared_from_this());
+        dialogs_->showProgress(Strings::en["sharetofb_auth"], "", [self] {
+            if (auto app = self.lock()) app->endFacebook();
+        });
     }
     social_->facebookGraphRequest("me/photos", "GET");
 }

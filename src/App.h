@@ -102,6 +102,8 @@ class App : public display::Sprite, public AppStatics {
     static inline const std::string TEXT_EXPORTING = "Exporting high resolution image";
     static inline const std::string TEXT_NO_NETWORK = "Please, enable\ninternet connection";
     static inline const std::string ALERT_CAMERA = "Couldn't read the photo.\nTry again.";
+    static inline const std::string ALERT_NO_CAMERA =
+        "No camera was found.\nConnect a camera and try again.";
     static inline const std::string ALERT_ROLL = "Couldn't open the photo.\nTry another one.";
     static inline const std::string ALERT_NO_FACEBOOK = "Facebook isn't available on this device.";
     static inline const std::string ALERT_LOGIN = "Couldn't login to Facebook.\nTry again later.";
@@ -181,7 +183,8 @@ class App : public display::Sprite, public AppStatics {
     void endNoNetwork();
     // Takes away the face-not-found picture and the no-network bubble.
     void removePopUps();
-    // A native alert with only a title, where dialogs are supported.
+    // A native alert with only a title, where dialogs are supported: the
+    // title is the alert's text.
     void alert(const std::string& title);
     // A one-shot wait of the roads; only one runs at a time.
     void wait(double ms, void (App::*then)());

@@ -11,6 +11,10 @@ PhoneCamera::~PhoneCamera() {
     dispose();
 }
 
+bool PhoneCamera::isSupported() {
+    return CameraScreen::create()->isSupported();
+}
+
 const std::string& PhoneCamera::orientation() const {
     static const std::string none;
     return myLoader ? myLoader->orientation() : none;

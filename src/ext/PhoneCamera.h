@@ -21,6 +21,9 @@ class PhoneCamera : public runtime::EventDispatcher {
     PhoneCamera();
     ~PhoneCamera() override;
 
+    // Whether the device has a camera screen to open.
+    static bool isSupported();
+
     // Opens the camera screen. Where there is no camera the screen cannot
     // open, which is reported like leaving it: "phonecamera:cancel".
     void getImage();

@@ -139,6 +139,21 @@ TEST(FacebookRoad, ALoginGoesOnToThePhotoRequest) {
     EXPECT_FALSE(f.r->menuUsable());
 }
 
+TEST(FacebookRoad, CancellingTheProgressDialogEndsTheRoadWithTheMenuBack) {
+    FacebookRoad f;
+    f.fb().loggedIn = true;
+    f.r->h.tapCentre(*f.app().facebookButton());
+    ASSERT_TRUE(f.r->dialogs().progress);
+    ASSERT_TRUE(f.r->dialogs().cancelProgress()) << "the progress dialog has no Cancel";
+    EXPECT_TRUE(f.r->menuUsable());
+    EXPECT_FALSE(f.listening());
+    EXPECT_TRUE(f.r->dialogs().alerts.empty());
+    // The list that comes later is no longer waited for.
+    f.fb().respond(FacebookRoad::photoList(2, "https://photos.example"));
+    EXPECT_EQ(f.app().currentScene(), nullptr);
+    EXPECT_TRUE(f.app().userPhotos().empty());
+}
+
 struct EndCase {
     const char* name;
     const char* event;

@@ -91,6 +91,18 @@ TEST(Roads, CancellingTheCameraOrTheRollGivesTheMenuBack) {
     }
 }
 
+TEST(Roads, WithoutACameraAnAlertSaysSoAndTheMenuComesBack) {
+    RoadsHarness r;
+    r.devices.cameraSupported = false;
+    r.h.tapCentre(*r.app().cameraButton());
+    r.h.clock->flush();
+    ASSERT_EQ(r.dialogs().alerts.size(), 1u);
+    EXPECT_EQ(r.dialogs().alerts[0].title, App::ALERT_NO_CAMERA);
+    EXPECT_EQ(r.devices.cameraLaunches, 0);
+    EXPECT_TRUE(r.menuUsable());
+    EXPECT_EQ(r.covers(), 0);
+}
+
 TEST(Roads, APhotoThatCannotBeReadEndsWithAnAlertAndTheMenu) {
     RoadsHarness r;
     const std::string broken = r.file("broken.jpg", "not a picture at all");
