@@ -100,7 +100,7 @@ class BrowserLogin::Attempt {
             QHostAddress(QHostAddress::LocalHost), static_cast<quint16>(settings_.loopbackPort));
         if (!listener_->isListening()) return fail("no loopback port to listen on");
         listener_->setCallbackPath("callback");
-        listener_->setCallbackText(qs(settings_.answerPage));
+        listener_->setCallbackText(qs(answerPage(settings_.serviceName, false)));
         listener_->onTokenReply = [this](QNetworkReply* reply) { tokenReply(reply); };
         // Ahead of the flow's own handler, which drops a wrong state silently.
         QObject::connect(listener_.get(), &QAbstractOAuthReplyHandler::callbackReceived, &context_,
@@ -157,6 +157,9 @@ class BrowserLogin::Attempt {
         if (ended_ || answered_) return;
         answered_ = true;
         answerTimer_.stop();
+        // The listener answers the browser once this returns, with the text
+        // set last: the failure's unless the answer holds a code.
+        listener_->setCallbackText(qs(answerPage(settings_.serviceName, false)));
         // One answer only: later requests find nobody listening.
         QTimer::singleShot(0, &context_, [this] { listener_->close(); });
 
@@ -172,6 +175,7 @@ class BrowserLogin::Attempt {
             return fail("the answer's state is not the login's");
         }
         if (values.value("code").toString().isEmpty()) return fail("the answer holds no code");
+        listener_->setCallbackText(qs(answerPage(settings_.serviceName, true)));
         // The flow now sends the code to the token endpoint; the network's
         // time-out bounds that, this timer a request that never went out.
         tokenTimer_.setSingleShot(true);
@@ -258,6 +262,18 @@ std::string BrowserLogin::refusedAddress(const std::string& what, const std::str
     const bool loopback = url.host() == "localhost" || (!host.isNull() && host.isLoopback());
     if (url.scheme() == "http" && allowPlainLoopback && loopback) return {};
     return what + " must be an https address";
+}
+
+std::string BrowserLogin::answerPage(const std::string& serviceName, bool signedIn) {
+    const std::string service =
+        serviceName.empty() ? std::string("the service")
+                            : QString::fromStdString(serviceName).toHtmlEscaped().toStdString();
+    if (signedIn) {
+        return "<h1>Signed in to " + service +
+               "</h1><p>You can close this window and go back to the app.</p>";
+    }
+    return "<h1>Not signed in</h1><p>The sign-in to " + service +
+           " did not go through. Close this window and go back to the app to try again.</p>";
 }
 
 BrowserLogin::BrowserScope::BrowserScope(Browser browser)

@@ -43,9 +43,9 @@ class BrowserLogin {
         // Only https endpoints are used unless this is set, which lets tests
         // use plain http on the loopback interface (and nowhere else).
         bool allowPlainLoopback = false;
-        // The page the browser shows once it has handed over the answer.
-        std::string answerPage =
-            "<html><body><p>You can close this window and go back to the app.</p></body></html>";
+        // The service's name as the browser's page names it, once the
+        // browser has handed over the answer ("Signed in to Twitter.").
+        std::string serviceName;
     };
 
     struct Tokens {
@@ -102,6 +102,11 @@ class BrowserLogin {
     // opening with `what`.
     static std::string refusedAddress(const std::string& what, const std::string& address,
                                       bool allowPlainLoopback);
+
+    // What the browser shows once it has handed the answer over: that the
+    // user is signed in to `serviceName`, or that the sign-in did not go
+    // through. The listener puts it in the body of its one page.
+    static std::string answerPage(const std::string& serviceName, bool signedIn);
 
   private:
     class Attempt;

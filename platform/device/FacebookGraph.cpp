@@ -220,6 +220,7 @@ void FacebookGraph::startBrowserLogin() {
     login.clientId = settings_.appId;
     login.scopes = scopes_;
     login.scopeSeparator = ",";
+    login.serviceName = "Facebook";
     login.loopbackPort = settings_.redirectPort;
     login.answerTimeoutMs = settings_.loginTimeoutMs;
     login.requestTimeoutMs = settings_.requestTimeoutMs;

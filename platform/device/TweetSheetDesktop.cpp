@@ -20,9 +20,7 @@ BrowserLogin::Settings loginSettings(const TweetSheetDesktop::Settings& settings
     login.answerTimeoutMs = settings.answerTimeoutMs;
     login.requestTimeoutMs = settings.requestTimeoutMs;
     login.allowPlainLoopback = settings.allowPlainLoopback;
-    login.answerPage =
-        "<html><body><p>You are signed in to Twitter. You can close this window and go back to "
-        "the app.</p></body></html>";
+    login.serviceName = "Twitter";
     return login;
 }
 

@@ -148,6 +148,45 @@ INSTANTIATE_TEST_SUITE_P(
                     "did not answer in time"}),
     [](const ::testing::TestParamInfo<FailedLogin>& info) { return info.param.name; });
 
+// What the browser shows once it has handed the answer over: one page, which
+// says whether the sign-in went through.
+TEST_F(BrowserLoginTest, TheBrowsersPageSaysWhetherTheSignInWentThrough) {
+    const struct {
+        Dialog dialog;
+        const char* says;
+    } cases[] = {
+        {Dialog::Grant, "Signed in to Twitter"},
+        {Dialog::Deny, "Not signed in"},
+        {Dialog::WrongState, "Not signed in"},
+        {Dialog::ServiceError, "Not signed in"},
+    };
+    for (const auto& c : cases) {
+        dialog_ = c.dialog;
+        pages_.clear();
+        BrowserLogin::Settings settings = loginSettings();
+        settings.serviceName = "Twitter";
+        run(settings);
+        ASSERT_TRUE(waitFor([&] { return !pages_.empty(); })) << c.says;
+        const std::string& page = pages_.back();
+        EXPECT_NE(page.find(c.says), std::string::npos) << page;
+        const bool signedIn = c.dialog == Dialog::Grant;
+        EXPECT_EQ(page.find("go back to the app") != std::string::npos &&
+                      page.find("try again") == std::string::npos,
+                  signedIn)
+            << page;
+        // One well-formed document: one html element with one body.
+        for (const char* tag : {"<html", "</html>", "<body", "</body>"}) {
+            std::size_t count = 0;
+            for (std::size_t at = page.find(tag); at != std::string::npos;
+                 at = page.find(tag, at + 1)) {
+                ++count;
+            }
+            EXPECT_EQ(count, 1u) << tag << " in " << page;
+        }
+        EXPECT_EQ(page.rfind("<html", 0), 0u) << page;
+    }
+}
+
 TEST_F(BrowserLoginTest, WrongStateSendsNoCodeToTheTokenEndpoint) {
     dialog_ = Dialog::WrongState;
     run(loginSettings());

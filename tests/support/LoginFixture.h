@@ -85,6 +85,8 @@ class LoginFixture : public ::testing::Test {
     TokenAnswer tokenAnswer_ = TokenAnswer::Token;
     // Addresses the browser was asked to open.
     std::vector<std::string> opened_;
+    // The pages the browser ended on, as they came.
+    std::vector<std::string> pages_;
 
   private:
     bool follow(const std::string& url) {
@@ -95,7 +97,10 @@ class LoginFixture : public ::testing::Test {
                              QNetworkRequest::NoLessSafeRedirectPolicy);
         request.setTransferTimeout(5000);
         QNetworkReply* reply = browser_.get(request);
-        QObject::connect(reply, &QNetworkReply::finished, reply, [reply] { reply->deleteLater(); });
+        QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply] {
+            pages_.push_back(reply->readAll().toStdString());
+            reply->deleteLater();
+        });
         return true;
     }
 
