@@ -13,6 +13,8 @@ namespace device {
 namespace {
 
 constexpr int THUMBNAIL_SIDE = 160;
+// What is wrong shows in red: a count over the limit, a failure's reason.
+constexpr const char* WRONG = "color: #c0392b;";
 
 }  // namespace
 
@@ -111,8 +113,19 @@ void TweetSheet::setBusy(const QString& status, bool cancellable) {
     busy_ = true;
     cancellable_ = cancellable;
     status_->setText(status);
+    status_->setStyleSheet(QString());
     status_->show();
     editor_->setReadOnly(true);
+    refreshState();
+}
+
+void TweetSheet::setFailed(const QString& reason) {
+    busy_ = false;
+    cancellable_ = true;
+    status_->setText(reason);
+    status_->setStyleSheet(WRONG);
+    status_->show();
+    editor_->setReadOnly(false);
     refreshState();
 }
 
@@ -126,7 +139,7 @@ void TweetSheet::refreshState() {
     const int left = charactersLeft(text());
     counter_->setText(QString::number(left));
     // Over the limit the count turns red, as the service would refuse the post.
-    counter_->setStyleSheet(left < 0 ? "color: #c0392b;" : "");
+    counter_->setStyleSheet(left < 0 ? WRONG : "");
     const bool somethingToPost = hasPicture_ || !text().trimmed().isEmpty();
     post_->setEnabled(!busy_ && left >= 0 && somethingToPost);
     cancel_->setEnabled(!busy_ || cancellable_);

@@ -14,8 +14,8 @@ namespace device {
 // The compose sheet of a post: the text, editable, the characters left
 // against the service's limit, the picture as a thumbnail (none for a post
 // of text only), Post and Cancel, and a line that tells what is going on
-// while the post is sent. It only shows and asks: whoever opens it decides
-// what Post and Cancel do and closes it.
+// while the post is sent, or why it failed. It only shows and asks: whoever
+// opens it decides what Post and Cancel do and closes it.
 class TweetSheet : public QDialog {
   public:
     // The service's limit, and what every address counts for in it (the
@@ -37,6 +37,9 @@ class TweetSheet : public QDialog {
     // While busy, editing and Post are off and `status` shows; Cancel (and
     // closing the window) stays on only when `cancellable`.
     void setBusy(const QString& status, bool cancellable);
+    // The post failed: `reason` shows in place of the status, and the text,
+    // as the user left it, can be edited and posted again, or cancelled.
+    void setFailed(const QString& reason);
 
     std::function<void()> onPost;
     std::function<void()> onCancel;

@@ -1,9 +1,9 @@
 #include "device/TweetSheetDesktop.h"
 
 #include <QApplication>
-#include <QWindow>
 
 #include "BuildSettings.h"
+#include "device/ModalOverApp.h"
 #include "device/SocialSharing.h"
 #include "runtime/Clock.h"
 
@@ -22,16 +22,6 @@ BrowserLogin::Settings loginSettings(const TweetSheetDesktop::Settings& settings
     login.allowPlainLoopback = settings.allowPlainLoopback;
     login.serviceName = "Twitter";
     return login;
-}
-
-// The app's window: the one with the focus, else the first one shown that is
-// not a widget's own.
-QWindow* appWindow() {
-    if (QWindow* focused = QGuiApplication::focusWindow()) return focused;
-    for (QWindow* window : QGuiApplication::topLevelWindows()) {
-        if (window->isVisible() && !window->inherits("QWidgetWindow")) return window;
-    }
-    return nullptr;
 }
 
 }  // namespace
@@ -93,34 +83,27 @@ void TweetSheetDesktop::open(const std::string& text, const QImage& picture) {
     sheet_ = new TweetSheet(QString::fromStdString(text), picture_);
     sheet_->setAttribute(Qt::WA_DeleteOnClose);
     sheet_->onPost = [this] { post(); };
-    sheet_->onCancel = [this] {
-        auth_.cancel();
-        finish(SocialSharing::TWEET_CANCELLED);
-    };
-    if (QWindow* window = appWindow()) {
-        sheet_->winId();
-        sheet_->windowHandle()->setTransientParent(window);
-    }
-    // Window-modal over the app, without an event loop of its own.
-    sheet_->open();
+    sheet_->onCancel = [this] { cancel(); };
+    failure_.clear();
+    ModalOverApp::open(sheet_);
 }
 
 void TweetSheetDesktop::post() {
     if (!sheet_) return;
+    failure_.clear();
     sheet_->setBusy("Signing in to Twitter… Please finish the sign-in in your browser.", true);
     auth_.authorize([this](TweetAuth::Outcome outcome) { authorized(outcome); });
 }
 
 void TweetSheetDesktop::authorized(const TweetAuth::Outcome& outcome) {
     if (!sheet_) return;
-    if (outcome.result != TweetAuth::Result::Authorized) {
-        return finish(SocialSharing::TWEET_FAILED, outcome.message);
-    }
+    if (outcome.result != TweetAuth::Result::Authorized) return failed(outcome.message);
     const std::string token = outcome.accessToken;
     if (picture_.isNull()) return publish(token, {});
-    sheet_->setBusy("Sending the picture to Twitter…", false);
+    // Nothing is posted before the picture is in: the upload may be stopped.
+    sheet_->setBusy("Sending the picture to Twitter…", true);
     client_.uploadPicture(token, picture_, [this, token](TweetClient::Result media) {
-        if (!media.ok) return finish(SocialSharing::TWEET_FAILED, media.message);
+        if (!media.ok) return failed(media.message);
         publish(token, media.id);
     });
 }
@@ -130,10 +113,22 @@ void TweetSheetDesktop::publish(const std::string& accessToken, const std::strin
     sheet_->setBusy("Posting on Twitter…", false);
     client_.createPost(accessToken, sheet_->text().toStdString(), mediaId,
                        [this](TweetClient::Result result) {
-                           if (!result.ok)
-                               return finish(SocialSharing::TWEET_FAILED, result.message);
+                           if (!result.ok) return failed(result.message);
                            finish(SocialSharing::TWEET_FINISHED);
                        });
+}
+
+void TweetSheetDesktop::failed(const std::string& reason) {
+    failure_ = reason;
+    if (sheet_) sheet_->setFailed(QString::fromStdString(reason));
+}
+
+void TweetSheetDesktop::cancel() {
+    auth_.cancel();
+    client_.cancel();
+    if (failure_.empty()) return finish(SocialSharing::TWEET_CANCELLED);
+    const std::string reason = failure_;
+    finish(SocialSharing::TWEET_FAILED, reason);
 }
 
 void TweetSheetDesktop::finish(const char* type, const std::string& message) {
@@ -143,11 +138,15 @@ void TweetSheetDesktop::finish(const char* type, const std::string& message) {
 
 void TweetSheetDesktop::closeSheet() {
     picture_ = QImage();
+    failure_.clear();
     if (TweetSheet* sheet = sheet_) {
         sheet_ = nullptr;
         sheet->onPost = nullptr;
         sheet->onCancel = nullptr;
-        sheet->close();
+        // Hidden at once, not closed: closing asks the sheet to reject, which
+        // it refuses while a post is under way.
+        sheet->hide();
+        sheet->deleteLater();
     }
 }
 

@@ -17,12 +17,15 @@ namespace device {
 // on Post, signs in (TweetAuth), uploads the picture and creates the post
 // through Twitter's HTTP API v2 (TweetClient).
 //
-// Cancel is TWEET_CANCELLED, a post the service accepted TWEET_FINISHED, and
-// everything else (a login declined or failed, a refused upload or post, no
-// answer in time) TWEET_FAILED with a message for the user; the sheet closes
-// with its outcome. Cancel is possible until the picture goes out: from then
-// on the post may be made, so the sheet waits for the service's answer,
-// which every request's time-out bounds.
+// A post the service accepted closes the sheet with TWEET_FINISHED. Anything
+// else that goes wrong (a login declined or failed, a refused upload or
+// post, no answer in time) shows its reason in the sheet, which keeps the
+// text for another try; closing it then is TWEET_FAILED with that reason,
+// closing it before any failure TWEET_CANCELLED. The event always comes
+// once the sheet is gone. Cancel is possible until the post itself is sent,
+// during the upload of the picture too, which it stops: from then on the
+// post may be made, so the sheet waits for the service's answer, which
+// every request's time-out bounds.
 class TweetSheetDesktop : public TweetSheetBackend {
   public:
     struct Settings {
@@ -61,6 +64,9 @@ class TweetSheetDesktop : public TweetSheetBackend {
     void post();
     void authorized(const TweetAuth::Outcome& outcome);
     void publish(const std::string& accessToken, const std::string& mediaId);
+    // The attempt failed: the sheet says why and waits for the user.
+    void failed(const std::string& reason);
+    void cancel();
     // Closes the sheet and sends `type` on a later turn.
     void finish(const char* type, const std::string& message = {});
     void answerLater(const char* type, const std::string& message);
@@ -71,6 +77,8 @@ class TweetSheetDesktop : public TweetSheetBackend {
     TweetClient client_;
     QPointer<TweetSheet> sheet_;
     QImage picture_;
+    // Why the last attempt failed; empty while none has.
+    std::string failure_;
 };
 
 }  // namespace device

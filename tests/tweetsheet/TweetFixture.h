@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QtTest/QTest>
 #include <cstdlib>
 #include <memory>
@@ -13,8 +14,8 @@
 
 #include "device/SocialSharing.h"
 #include "device/TweetSheetDesktop.h"
-#include "support/LoginFixture.h"
 #include "support/FakeSecretStore.h"
+#include "support/LoginFixture.h"
 
 namespace testing_support {
 
@@ -80,10 +81,18 @@ class TweetFixture : public LoginFixture {
         for (const char* type : device::SocialSharing::TWEET_SHEET_EVENTS) {
             backend->addEventListener(type, this, [this, type](runtime::Event& e) {
                 const auto* message = std::any_cast<std::string>(&e.data);
-                outcomes_.push_back({type, message ? *message : std::string()});
+                outcomes_.push_back({type, message ? *message : std::string(), sheetOnScreen()});
             });
         }
         return backend;
+    }
+
+    // Whether a tweet sheet is on the screen, whoever's it is.
+    static bool sheetOnScreen() {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (dynamic_cast<device::TweetSheet*>(widget) && widget->isVisible()) return true;
+        }
+        return false;
     }
 
     // Waits for the sheet of `backend` to be shown.
@@ -98,18 +107,27 @@ class TweetFixture : public LoginFixture {
         QTest::mouseClick(button, Qt::LeftButton);
     }
 
-    // Presses Post and waits for the outcome.
+    // Presses Post and waits for the outcome; a failure, which the sheet
+    // shows and waits on, is given up on with Cancel.
     void postAndWait(device::TweetSheetDesktop& backend) {
-        device::TweetSheet* sheet = shownSheet(backend);
+        QPointer<device::TweetSheet> sheet = shownSheet(backend);
         ASSERT_NE(sheet, nullptr);
         const auto before = outcomes_.size();
         click(sheet->postButton());
-        ASSERT_TRUE(waitFor([&] { return outcomes_.size() > before; })) << "no outcome";
+        ASSERT_TRUE(waitFor([&] {
+            return outcomes_.size() > before || (sheet && sheet->postButton()->isEnabled());
+        })) << "no outcome";
+        if (outcomes_.size() == before) {
+            click(sheet->cancelButton());
+            ASSERT_TRUE(waitFor([&] { return outcomes_.size() > before; })) << "no outcome";
+        }
     }
 
     struct Outcome {
         std::string type;
         std::string message;
+        // A sheet was still on the screen when the outcome came.
+        bool sheetUp = false;
     };
     Outcome lastOutcome() const { return outcomes_.empty() ? Outcome{} : outcomes_.back(); }
 

@@ -69,7 +69,9 @@ TEST_F(TweetSheetTest, APostWithThePictureUploadsItAndPostsTheExactTextWithTheMe
 
     postAndWait(*backend);
     ASSERT_EQ(lastOutcome().type, SocialSharing::TWEET_FINISHED) << lastOutcome().message;
-    EXPECT_TRUE(waitFor([&] { return backend->sheet() == nullptr; }));
+    EXPECT_FALSE(lastOutcome().sheetUp) << "the success is told once the sheet is gone";
+    EXPECT_EQ(backend->sheet(), nullptr);
+    EXPECT_FALSE(sheetOnScreen());
 
     // The login: the scopes that posting with media needs, PKCE.
     const auto dialogs = server_.requestsTo("/dialog/oauth");
@@ -177,7 +179,9 @@ TEST_P(TweetSheetCancelTest, CancelClosesTheSheetWithCancelledAndSendsNothing) {
     }
     ASSERT_TRUE(waitFor([&] { return !outcomes_.empty(); }));
     EXPECT_EQ(lastOutcome().type, SocialSharing::TWEET_CANCELLED);
+    EXPECT_FALSE(lastOutcome().sheetUp);
     EXPECT_EQ(backend->sheet(), nullptr);
+    EXPECT_FALSE(sheetOnScreen());
     EXPECT_TRUE(server_.requests().empty());
     EXPECT_TRUE(opened_.empty()) << "no login for a cancelled sheet";
 }
@@ -199,10 +203,12 @@ TEST_F(TweetSheetTest, CancelDuringTheSignInDropsTheLoginAndReportsCancelled) {
     click(sheet->cancelButton());
     ASSERT_TRUE(waitFor([&] { return !outcomes_.empty(); }));
     EXPECT_EQ(lastOutcome().type, SocialSharing::TWEET_CANCELLED);
+    EXPECT_FALSE(sheetOnScreen());
     EXPECT_TRUE(apiCalls().empty());
 }
 
-// Every way a post can go wrong ends in one "failed" with a readable message.
+// Every way a post can go wrong says why in the sheet, which keeps the text
+// for another try; given up on, it is one "failed" with that reason.
 struct FailedPost {
     const char* name;
     LoginFixture::Dialog dialog;
@@ -218,7 +224,7 @@ struct FailedPost {
 class TweetSheetFailureTest : public TweetSheetTest,
                               public ::testing::WithParamInterface<FailedPost> {};
 
-TEST_P(TweetSheetFailureTest, EndsWithFailedAndAMessageWithoutSecrets) {
+TEST_P(TweetSheetFailureTest, SaysWhyInTheSheetAndEndsWithFailedWhenClosed) {
     const FailedPost& failure = GetParam();
     dialog_ = failure.dialog;
     grantAnswer_ = failure.grant;
@@ -226,23 +232,41 @@ TEST_P(TweetSheetFailureTest, EndsWithFailedAndAMessageWithoutSecrets) {
     postAnswer_ = failure.post;
     auto backend = makeSheet();
     backend->show(SHARE_TEXT, quadrants(16, 16));
+    TweetSheet* sheet = shownSheet(*backend);
+    ASSERT_NE(sheet, nullptr);
+    sheet->editor()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(sheet->editor(), " Mine");
     QElapsedTimer elapsed;
     elapsed.start();
-    postAndWait(*backend);
-
-    EXPECT_EQ(lastOutcome().type, SocialSharing::TWEET_FAILED);
-    EXPECT_NE(lastOutcome().message.find(failure.message), std::string::npos)
-        << lastOutcome().message;
-    EXPECT_EQ(outcomes_.size(), 1u);
+    click(sheet->postButton());
+    // The reason, in the sheet's own status line; the post can be tried
+    // again with the text as the user left it.
+    ASSERT_TRUE(waitFor([&] {
+        return sheet->postButton()->isEnabled() &&
+               sheet->status()->text().contains(QString::fromUtf8(failure.message));
+    })) << sheet->status()->text().toStdString();
+    EXPECT_TRUE(sheet->status()->isVisible());
+    EXPECT_TRUE(sheet->cancelButton()->isEnabled());
+    EXPECT_EQ(sheet->text().toStdString(), SHARE_TEXT + " Mine");
+    EXPECT_TRUE(outcomes_.empty()) << "the sheet waits for the user";
     EXPECT_EQ(apiCalls(), failure.calls);
-    EXPECT_EQ(backend->sheet(), nullptr);
+    const std::string shown = sheet->status()->text().toStdString();
     if (!accessToken_.empty()) {
-        EXPECT_EQ(lastOutcome().message.find(accessToken_), std::string::npos);
-        EXPECT_EQ(lastOutcome().message.find(refreshToken_), std::string::npos);
+        EXPECT_EQ(shown.find(accessToken_), std::string::npos);
+        EXPECT_EQ(shown.find(refreshToken_), std::string::npos);
     }
     // A silent service ends with the request time-out, well before the
     // browser's wait.
     EXPECT_LT(elapsed.elapsed(), 10000);
+
+    click(sheet->cancelButton());
+    ASSERT_TRUE(waitFor([&] { return !outcomes_.empty(); }));
+    EXPECT_EQ(lastOutcome().type, SocialSharing::TWEET_FAILED);
+    EXPECT_EQ(lastOutcome().message, shown);
+    EXPECT_FALSE(lastOutcome().sheetUp) << "the failure is told once the sheet is gone";
+    EXPECT_EQ(outcomes_.size(), 1u);
+    EXPECT_EQ(backend->sheet(), nullptr);
+    EXPECT_FALSE(sheetOnScreen());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -337,11 +361,16 @@ TEST_F(TweetSheetTest, AnAnswerThatTricklesInIsEndedInBoundedTime) {
     TweetSheet* sheet = shownSheet(backend);
     ASSERT_NE(sheet, nullptr);
     click(sheet->postButton());
-    ASSERT_TRUE(waitFor([&] { return !failed.empty(); }, 8000)) << "the upload never ended";
+    ASSERT_TRUE(waitFor([&] { return sheet->postButton()->isEnabled(); }, 8000))
+        << "the upload never ended";
+    EXPECT_TRUE(sheet->status()->text().contains("did not answer in time"))
+        << sheet->status()->text().toStdString();
+    click(sheet->cancelButton());
+    ASSERT_TRUE(waitFor([&] { return !failed.empty(); }));
     EXPECT_NE(failed.find("did not answer in time"), std::string::npos) << failed;
 }
 
-TEST_F(TweetSheetTest, WhileThePictureGoesOutTheSheetCannotBeCancelled) {
+TEST_F(TweetSheetTest, CancelDuringTheUploadStopsItAndNothingIsPosted) {
     uploadAnswer_ = Answer::Silent;
     auto backend = makeSheet();
     backend->show(SHARE_TEXT, quadrants(16, 16));
@@ -349,12 +378,56 @@ TEST_F(TweetSheetTest, WhileThePictureGoesOutTheSheetCannotBeCancelled) {
     ASSERT_NE(sheet, nullptr);
     click(sheet->postButton());
     ASSERT_TRUE(waitFor([&] { return server_.requestsTo("/2/media/upload").size() == 1; }));
-    EXPECT_FALSE(sheet->cancelButton()->isEnabled());
+    ASSERT_TRUE(sheet->cancelButton()->isEnabled()) << "nothing is posted before the picture is in";
     QTest::keyClick(sheet, Qt::Key_Escape);
-    QTest::qWait(50);
-    EXPECT_TRUE(outcomes_.empty()) << "the upload may already have been taken";
+    ASSERT_TRUE(waitFor([&] { return !outcomes_.empty(); }));
+    EXPECT_EQ(lastOutcome().type, SocialSharing::TWEET_CANCELLED);
+    EXPECT_FALSE(sheetOnScreen());
+    // Past the upload's own time-out: no answer, no post comes after.
+    QTest::qWait(3 * REQUEST_TIMEOUT_MS);
+    EXPECT_EQ(outcomes_.size(), 1u);
+    EXPECT_EQ(apiCalls(), std::vector<std::string>{"/2/media/upload"});
+}
+
+TEST_F(TweetSheetTest, OnceThePostIsSentTheSheetWaitsForItsAnswer) {
+    postAnswer_ = Answer::Silent;
+    auto backend = makeSheet();
+    backend->show(SHARE_TEXT, quadrants(16, 16));
+    TweetSheet* sheet = shownSheet(*backend);
+    ASSERT_NE(sheet, nullptr);
+    click(sheet->postButton());
+    ASSERT_TRUE(waitFor([&] { return server_.requestsTo("/2/tweets").size() == 1; }));
+    EXPECT_FALSE(sheet->cancelButton()->isEnabled()) << "the post may already be made";
+    EXPECT_TRUE(sheet->status()->text().contains("Posting"));
+    // Neither Escape nor the window's close button takes it away.
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    sheet->close();
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_TRUE(outcomes_.empty());
+    // The time-out is told in the sheet, which can then be closed.
+    ASSERT_TRUE(waitFor([&] { return sheet->cancelButton()->isEnabled(); }));
+    EXPECT_TRUE(sheet->status()->text().contains("did not answer in time"));
+    sheet->close();
     ASSERT_TRUE(waitFor([&] { return !outcomes_.empty(); }));
     EXPECT_EQ(lastOutcome().type, SocialSharing::TWEET_FAILED);
+    EXPECT_FALSE(sheetOnScreen());
+}
+
+TEST_F(TweetSheetTest, AfterAFailureAnotherTryCanPost) {
+    uploadAnswer_ = Answer::Refuse;
+    auto backend = makeSheet();
+    backend->show(SHARE_TEXT, quadrants(16, 16));
+    TweetSheet* sheet = shownSheet(*backend);
+    ASSERT_NE(sheet, nullptr);
+    click(sheet->postButton());
+    ASSERT_TRUE(waitFor([&] { return sheet->postButton()->isEnabled(); }));
+    uploadAnswer_ = Answer::Accept;
+    click(sheet->postButton());
+    ASSERT_TRUE(waitFor([&] { return !outcomes_.empty(); }));
+    EXPECT_EQ(lastOutcome().type, SocialSharing::TWEET_FINISHED) << lastOutcome().message;
+    EXPECT_FALSE(sheetOnScreen());
+    EXPECT_EQ(apiCalls(),
+              (std::vector<std::string>{"/2/media/upload", "/2/media/upload", "/2/tweets"}));
 }
 
 TEST_F(TweetSheetTest, ASecondPostUsesTheKeptRefreshTokenWithoutANewLogin) {
@@ -453,6 +526,8 @@ TEST_F(TweetSheetTest, OnlyHttpsAddressesAreUsedOutsideTheTests) {
     TweetSheet* sheet = shownSheet(backend);
     ASSERT_NE(sheet, nullptr);
     click(sheet->postButton());
+    ASSERT_TRUE(waitFor([&] { return sheet->postButton()->isEnabled(); }));
+    click(sheet->cancelButton());
     ASSERT_TRUE(waitFor([&] { return !failed.empty(); }));
     EXPECT_TRUE(server_.requests().empty());
 }
