@@ -4,12 +4,11 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QRandomGenerator>
-#include <QWindow>
 #include <optional>
 
+#include "device/ModalOverApp.h"
 #include "device/SecretStore.h"
 #include "device/SocialSharing.h"
-#include "runtime/AppWindow.h"
 #include "runtime/AtomicFile.h"
 #include "runtime/Clock.h"
 #include "runtime/DataFolder.h"
@@ -18,10 +17,21 @@ namespace device {
 
 namespace {
 
-// The window the sheet stands over: the app's host window when there is one.
-QWindow* appWindow() {
-    if (QWindow* window = runtime::AppWindow::get()) return window;
-    return QGuiApplication::focusWindow();
+// Why a send failed, for the user: what the server refused, in its own
+// words, or what went wrong on the way.
+std::string reasonOf(const MailSmtpSender::Outcome& outcome) {
+    std::string reason;
+    if (outcome.loginRefused) {
+        reason = "The mail server did not accept the user name or password.";
+    } else if (outcome.recipientRefused) {
+        reason = "The mail server refused a recipient.";
+    } else if (!outcome.serverReply.empty()) {
+        reason = "The mail server refused the message.";
+    } else {
+        return "The message could not be sent: " + outcome.error + ".";
+    }
+    if (!outcome.serverReply.empty()) reason += " It said: " + outcome.serverReply;
+    return reason;
 }
 
 std::string encodePng(const QImage& image) {
@@ -93,12 +103,8 @@ void MailComposer::show(const std::string& subject, const std::string& recipient
     sheet_->onSave = [this] { save(); };
     sheet_->onCancel = [this] { cancel(); };
     sheet_->onAccountEdited = [this] { accountEdited(); };
-    if (QWindow* window = appWindow()) {
-        sheet_->winId();
-        sheet_->windowHandle()->setTransientParent(window);
-    }
-    // open(), not exec(): the sheet is window-modal and the loop runs on.
-    sheet_->open();
+    failure_.clear();
+    ModalOverApp::open(sheet_);
 }
 
 void MailComposer::accountEdited() {
@@ -148,6 +154,7 @@ void MailComposer::send() {
         // else in memory for the run; never in the account's store.
         secrets_->write(account.secretKey(), password_);
     }
+    failure_.clear();
     sheet_->setSending(true);
     sender_.send(account, account.user.empty() ? std::string() : password_, composed(),
                  [this](const MailSmtpSender::Outcome& outcome) { sent(outcome); });
@@ -156,9 +163,20 @@ void MailComposer::send() {
 void MailComposer::sent(const MailSmtpSender::Outcome& outcome) {
     if (!sheet_) return;
     if (outcome.sent) return finish(SocialSharing::MAIL_SENT);
-    // A refused password is not kept: the next sheet asks again.
-    if (outcome.loginRefused) secrets_->remove(sheet_->account().secretKey());
-    finish(SocialSharing::MAIL_FAILED, outcome.error);
+    if (outcome.loginRefused) {
+        // A refused password is not kept: it is asked again, here and in
+        // the next sheet.
+        secrets_->remove(sheet_->account().secretKey());
+        forgetPassword();
+        ++lookUp_;
+        sheet_->setPasswordNeeded(true);
+    }
+    failed(reasonOf(outcome));
+}
+
+void MailComposer::failed(const std::string& reason) {
+    failure_ = reason;
+    if (sheet_) sheet_->setFailed(reason);
 }
 
 void MailComposer::save() {
@@ -170,14 +188,21 @@ void MailComposer::save() {
         draftsFolder() / (stamp + "-" + unique + ".eml").toStdString();
     std::string error;
     if (!runtime::writeFileAtomically(path, message.toMime(true), &error)) {
-        return finish(SocialSharing::MAIL_FAILED, "MailComposer: cannot save the draft: " + error);
+        return failed("The draft could not be saved: " + error);
+    }
+    // Where the draft went, so that the user can find it with a mail program.
+    if (!dialogs_) dialogs_ = Dialogs::create();
+    if (dialogs_->isSupported()) {
+        dialogs_->showAlert("The message was saved as a draft.", path.string(), {});
     }
     finish(SocialSharing::MAIL_SAVED);
 }
 
 void MailComposer::cancel() {
     sender_.abort();
-    finish(SocialSharing::MAIL_CANCELLED);
+    if (failure_.empty()) return finish(SocialSharing::MAIL_CANCELLED);
+    const std::string reason = failure_;
+    finish(SocialSharing::MAIL_FAILED, reason);
 }
 
 void MailComposer::finish(const char* type, const std::string& error) {
@@ -188,6 +213,7 @@ void MailComposer::finish(const char* type, const std::string& error) {
         sheet_ = nullptr;
     }
     attachment_.clear();
+    failure_.clear();
     forgetPassword();
     ++lookUp_;
     if (error.empty()) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "device/Dialogs.h"
 #include "device/MailAccount.h"
 #include "device/MailComposerBackend.h"
 #include "device/MailComposerSheet.h"
@@ -18,8 +19,11 @@ namespace device {
 
 // The desktop e-mail composer: a compose sheet over the app's window that
 // sends the picture over SMTP, saves it as a draft or is cancelled, and
-// reports MAIL_SENT, MAIL_SAVED, MAIL_CANCELLED or MAIL_FAILED (with the
-// reason) when the sheet goes.
+// reports MAIL_SENT, MAIL_SAVED (after an alert that says where the draft
+// is) or MAIL_CANCELLED when the sheet goes. A send or save that fails says
+// why in the sheet, in the server's words where it gave some, and keeps what
+// the user typed for another try; closing the sheet then is MAIL_FAILED with
+// that reason.
 //
 // The account is asked in the sheet the first time and kept in the local
 // store "mailaccount"; the password goes to the secret store (the system's,
@@ -55,6 +59,8 @@ class MailComposer : public MailComposerBackend {
     void save();
     void cancel();
     void sent(const MailSmtpSender::Outcome& outcome);
+    // The send or save failed: the sheet says why and waits for the user.
+    void failed(const std::string& reason);
     void accountEdited();
     // Asks the secret store for the account's password; the sheet asks the
     // user until the store has answered with one.
@@ -69,6 +75,9 @@ class MailComposer : public MailComposerBackend {
     MailSmtpSender sender_;
     QPointer<MailComposerSheet> sheet_;
     std::shared_ptr<SecretStore> secrets_;
+    std::shared_ptr<Dialogs> dialogs_;
+    // Why the last send or save failed; empty while none has.
+    std::string failure_;
     std::uint64_t lookUp_ = 0;
     // The password of the shown account while the sheet is up.
     std::string password_;

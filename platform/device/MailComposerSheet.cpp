@@ -23,6 +23,8 @@ constexpr int THUMBNAIL_SIDE = 96;
 constexpr int MINIMUM_WIDTH = 420;
 constexpr int TLS_PORT = 465;
 constexpr int STARTTLS_PORT = 587;
+// A failure's reason shows in red.
+constexpr const char* WRONG = "color: #c0392b;";
 
 QString qtext(const std::string& text) {
     return QString::fromStdString(text);
@@ -87,14 +89,18 @@ MailComposerSheet::MailComposerSheet(QWidget* parent) : QDialog(parent) {
     password_->setObjectName("password");
     password_->setEchoMode(QLineEdit::Password);
 
+    hint_ = new QLabel(this);
+    hint_->setObjectName("sendHint");
+    hint_->setWordWrap(true);
     status_ = new QLabel(this);
     status_->setObjectName("status");
     status_->setWordWrap(true);
+    status_->hide();
 
     send_ = new QPushButton(tr("Send"), this);
     send_->setObjectName("send");
     send_->setDefault(true);
-    save_ = new QPushButton(tr("Save"), this);
+    save_ = new QPushButton(tr("Save as draft"), this);
     save_->setObjectName("save");
     cancel_ = new QPushButton(tr("Cancel"), this);
     cancel_->setObjectName("cancel");
@@ -124,6 +130,7 @@ MailComposerSheet::MailComposerSheet(QWidget* parent) : QDialog(parent) {
     layout->addLayout(attachment);
     layout->addWidget(account_);
     layout->addLayout(passwordRow);
+    layout->addWidget(hint_);
     layout->addWidget(status_);
     layout->addLayout(buttons);
 
@@ -204,9 +211,9 @@ void MailComposerSheet::setPasswordNeeded(bool needed) {
     update();
 }
 
-std::vector<std::string> MailComposerSheet::recipients() const {
-    auto addresses = MailAddress::parseList(to_->text().toStdString());
-    return addresses ? *addresses : std::vector<std::string>{};
+std::vector<Mailbox> MailComposerSheet::recipients() const {
+    auto mailboxes = MailAddress::parseList(to_->text().toStdString());
+    return mailboxes ? *mailboxes : std::vector<Mailbox>{};
 }
 
 std::string MailComposerSheet::subject() const {
@@ -232,9 +239,26 @@ std::string MailComposerSheet::password() const {
 }
 
 bool MailComposerSheet::canSend() const {
-    if (sending_ || recipients().empty() || !account().isComplete()) return false;
+    return !sending_ && sendNeeds().empty();
+}
+
+std::string MailComposerSheet::sendNeeds() const {
+    const std::string typed = to_->text().toStdString();
+    const std::string wrong = MailAddress::firstInvalid(typed);
+    if (!wrong.empty()) {
+        return "\u201C" + wrong +
+               "\u201D is not an e-mail address. Write it as name@example.com or as "
+               "Name <name@example.com>.";
+    }
+    if (recipients().empty()) return "Type the address to send the picture to in To.";
+    if (!account().isComplete()) {
+        return "Fill in the outgoing mail account: its server and your address as the sender.";
+    }
     const bool needsLogin = !account().user.empty();
-    return !(needsLogin && passwordNeeded_ && password_->text().isEmpty());
+    if (needsLogin && passwordNeeded_ && password_->text().isEmpty()) {
+        return "Type the password of the mail account.";
+    }
+    return {};
 }
 
 void MailComposerSheet::setSending(bool sending) {
@@ -249,7 +273,14 @@ void MailComposerSheet::setSending(bool sending) {
 
 void MailComposerSheet::setStatus(const std::string& text) {
     status_->setText(qtext(text));
+    status_->setStyleSheet(QString());
     status_->setVisible(!text.empty());
+}
+
+void MailComposerSheet::setFailed(const std::string& reason) {
+    setSending(false);
+    setStatus(reason);
+    status_->setStyleSheet(WRONG);
 }
 
 void MailComposerSheet::reject() {
@@ -258,6 +289,9 @@ void MailComposerSheet::reject() {
 
 void MailComposerSheet::update() {
     send_->setEnabled(canSend());
+    const std::string needs = sending_ ? std::string() : sendNeeds();
+    hint_->setText(qtext(needs));
+    hint_->setVisible(!needs.empty());
 }
 
 }  // namespace device

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "device/MailAccount.h"
+#include "device/MailAddress.h"
 
 class QComboBox;
 class QGroupBox;
@@ -20,8 +21,10 @@ namespace device {
 
 // The compose sheet: To, Subject and Body, the attachment's name, size and
 // thumbnail, the account (asked the first time, folded away after), the
-// password when none is known, and Send, Save and Cancel. It only collects
-// what the user types and says which button was pressed; MailComposer acts.
+// password when none is known, and Send, Save as draft and Cancel; a line
+// that says why Send cannot be pressed yet, and one for what is going on or
+// why a send failed. It only collects what the user types and says which
+// button was pressed; MailComposer acts.
 //
 // Shown window-modal with open(), so the event loop goes on while it is up.
 // Closing it any other way (Escape, the window's close button) is Cancel.
@@ -29,7 +32,7 @@ class MailComposerSheet : public QDialog {
   public:
     explicit MailComposerSheet(QWidget* parent = nullptr);
 
-    // `recipients` goes into the To field when it is a list of addresses,
+    // `recipients` goes into the To field when it is a list of recipients,
     // and is shown as the field's prompt otherwise.
     void setMessage(const std::string& subject, const std::string& recipients,
                     const std::string& body);
@@ -39,8 +42,8 @@ class MailComposerSheet : public QDialog {
     void setPasswordNeeded(bool needed);
     bool passwordNeeded() const { return passwordNeeded_; }
 
-    // The To field's addresses, or nothing when it holds none or a bad one.
-    std::vector<std::string> recipients() const;
+    // The To field's recipients, or nothing when it holds none or a bad one.
+    std::vector<Mailbox> recipients() const;
     std::string subject() const;
     std::string body() const;
     MailAccount account() const;
@@ -49,9 +52,14 @@ class MailComposerSheet : public QDialog {
     // Everything Send needs is there: an address at least, every address
     // well formed, a whole account and a password where one is needed.
     bool canSend() const;
+    // What Send still needs, in words for the user; empty when nothing.
+    std::string sendNeeds() const;
     // While a send runs only Cancel can be pressed.
     void setSending(bool sending);
     void setStatus(const std::string& text);
+    // A send or save failed: everything can be edited again, and `reason`
+    // shows where the status does.
+    void setFailed(const std::string& reason);
 
     std::function<void()> onSend;
     std::function<void()> onSave;
@@ -79,6 +87,7 @@ class MailComposerSheet : public QDialog {
     QLineEdit* sender_;
     QLabel* passwordLabel_;
     QLineEdit* password_;
+    QLabel* hint_;
     QLabel* status_;
     QPushButton* send_;
     QPushButton* save_;

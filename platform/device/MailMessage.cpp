@@ -106,6 +106,26 @@ std::string MailMessage::encodeHeader(const std::string& text) {
     return out;
 }
 
+std::string MailMessage::formatMailbox(const Mailbox& mailbox) {
+    if (mailbox.name.empty()) return mailbox.address;
+    const std::string name = encodeHeader(mailbox.name);
+    if (name.find("=?UTF-8?") == 0) return name + " <" + mailbox.address + ">";
+    // Plain ASCII: one quoted string, so that a comma or a dot in the name
+    // stays part of it.
+    std::string quoted = "\"";
+    for (const char c : name) {
+        if (c == '"' || c == '\\') quoted += '\\';
+        quoted += c;
+    }
+    return quoted + "\" <" + mailbox.address + ">";
+}
+
+std::vector<std::string> MailMessage::addresses() const {
+    std::vector<std::string> all;
+    for (const Mailbox& mailbox : to) all.push_back(mailbox.address);
+    return all;
+}
+
 std::string MailMessage::formatDate(std::chrono::system_clock::time_point date) {
     static const char* days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -136,10 +156,10 @@ std::string MailMessage::toMime(bool draft) const {
     // rather than let into a header.
     if (MailAddress::isValid(from)) header("From", from);
     std::string recipients;
-    for (const auto& address : to) {
-        if (!MailAddress::isValid(address)) continue;
+    for (const Mailbox& mailbox : to) {
+        if (!MailAddress::isValid(mailbox.address)) continue;
         if (!recipients.empty()) recipients += ",\r\n ";
-        recipients += address;
+        recipients += formatMailbox(mailbox);
     }
     if (!recipients.empty()) header("To", recipients);
     header("Subject", encodeHeader(subject));

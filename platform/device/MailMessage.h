@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "device/MailAddress.h"
+
 namespace device {
 
 // One e-mail with a text body and one attachment, written out as an Internet
@@ -13,7 +15,7 @@ namespace device {
 class MailMessage {
   public:
     std::string from;  // may be empty in a draft
-    std::vector<std::string> to;
+    std::vector<Mailbox> to;
     std::string subject;
     std::string body;
     bool isHtml = false;
@@ -28,6 +30,9 @@ class MailMessage {
     // readers open it for editing and sending.
     std::string toMime(bool draft = false) const;
 
+    // The recipients' addresses, without their names.
+    std::vector<std::string> addresses() const;
+
     // A fresh unique id in the sender's domain.
     static std::string newMessageId(const std::string& from);
     // The date as a mail header gives it ("Wed, 30 Dec 2026 09:01:28 +0000").
@@ -35,6 +40,9 @@ class MailMessage {
     // `text` as it may stand in a header: as it is when it is printable
     // ASCII, else as UTF-8 encoded words. Line breaks never survive.
     static std::string encodeHeader(const std::string& text);
+    // A recipient as the To header names it: the address alone, or its name
+    // (quoted, or encoded where it is not plain ASCII) and the address.
+    static std::string formatMailbox(const Mailbox& mailbox);
     static std::string base64Lines(const std::string& bytes);
 };
 

@@ -27,6 +27,9 @@ struct SmtpJob {
     // (a QUIT after it must not hide it).
     std::string incoming;
     std::string lastRefusal;
+    // Whether the command the last refusal answered was a RCPT.
+    bool rcptSent = false;
+    bool rcptRefused = false;
 };
 
 struct CurlDeleter {
@@ -56,11 +59,16 @@ std::size_t readPayload(char* buffer, std::size_t size, std::size_t count, void*
     return n;
 }
 
-// Only what the server says is kept (CURLINFO_HEADER_IN): the lines going
-// out carry the login and are never looked at.
+// Only what the server says is kept (CURLINFO_HEADER_IN). Of the lines
+// going out, which carry the login, only whether one is a RCPT command is
+// looked at, to tell a refused recipient.
 int watchReplies(CURL*, curl_infotype type, char* data, std::size_t size, void* user) {
-    if (type != CURLINFO_HEADER_IN) return 0;
     auto& job = *static_cast<SmtpJob*>(user);
+    if (type == CURLINFO_HEADER_OUT) {
+        job.rcptSent = size >= 5 && std::memcmp(data, "RCPT ", 5) == 0;
+        return 0;
+    }
+    if (type != CURLINFO_HEADER_IN) return 0;
     job.incoming.append(data, size);
     if (job.incoming.size() > 64 * 1024) job.incoming.erase(0, job.incoming.size() - 4096);
     std::size_t end;
@@ -70,7 +78,10 @@ int watchReplies(CURL*, curl_infotype type, char* data, std::size_t size, void* 
         if (!line.empty() && line.back() == '\r') line.pop_back();
         // "550-..." continues a reply, "550 ..." ends it.
         const bool last = line.size() >= 3 && (line.size() == 3 || line[3] == ' ');
-        if (last && (line[0] == '4' || line[0] == '5')) job.lastRefusal = line;
+        if (last && (line[0] == '4' || line[0] == '5')) {
+            job.lastRefusal = line;
+            job.rcptRefused = job.rcptSent;
+        }
     }
     return 0;
 }
@@ -145,8 +156,9 @@ MailSmtpSender::Outcome run(SmtpJob& job) {
     outcome.loginRefused = code == CURLE_LOGIN_DENIED;
     outcome.error = errorText[0] ? printable(errorText) : curl_easy_strerror(code);
     // The server's own reason, when it refused something.
-    const std::string reply = printable(job.lastRefusal);
-    if (!reply.empty()) outcome.error += " (" + reply + ")";
+    outcome.serverReply = printable(job.lastRefusal);
+    outcome.recipientRefused = !outcome.loginRefused && job.rcptRefused;
+    if (!outcome.serverReply.empty()) outcome.error += " (" + outcome.serverReply + ")";
     return outcome;
 }
 
@@ -197,7 +209,7 @@ void MailSmtpSender::send(const MailAccount& account, const std::string& passwor
     job->user = account.user;
     job->password = password;
     job->from = account.sender;
-    job->to = message.to;
+    job->to = message.addresses();
     job->payload = message.toMime();
     job->options = options_;
     job->stop = stop_ = std::make_shared<Stop>();

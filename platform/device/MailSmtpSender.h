@@ -35,6 +35,10 @@ class MailSmtpSender {
         std::string error;
         // The server refused the login.
         bool loginRefused = false;
+        // The server refused a recipient.
+        bool recipientRefused = false;
+        // The server's own words when it refused something, else empty.
+        std::string serverReply;
     };
     using Done = std::function<void(const Outcome&)>;
 

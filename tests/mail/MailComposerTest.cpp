@@ -3,6 +3,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -105,7 +106,14 @@ class MailComposerTest : public MailFixture {
     static void type(MailComposerSheet& sheet, const char* name, const std::string& text) {
         auto* edit = field<QLineEdit>(sheet, name);
         edit->clear();
-        QTest::keyClicks(edit, QString::fromStdString(text));
+        const QString typed = QString::fromStdString(text);
+        // Key clicks carry Latin-1 only; other text comes as typed by an
+        // input method, all at once.
+        if (typed.toLatin1() == typed.toUtf8()) {
+            QTest::keyClicks(edit, typed);
+        } else {
+            edit->insert(typed);
+        }
     }
     static void click(MailComposerSheet& sheet, const char* name) {
         QTest::mouseClick(field<QPushButton>(sheet, name), Qt::LeftButton);
@@ -125,6 +133,24 @@ class MailComposerTest : public MailFixture {
         type(sheet, "password", PASSWORD);
         click(sheet, "send");
         return sheet;
+    }
+    // Waits for a send to fail: the sheet stays with the reason in its
+    // status, everything can be edited again, and nothing is reported yet.
+    std::string failureShown(MailComposerSheet& sheet) {
+        auto* status = field<QLabel>(sheet, "status");
+        EXPECT_TRUE(runUntil([&] {
+            return field<QLineEdit>(sheet, "to")->isEnabled() && status->isVisible() &&
+                   !status->text().isEmpty();
+        })) << "no failure shown";
+        EXPECT_TRUE(heard_.empty()) << "the sheet waits for the user";
+        EXPECT_EQ(composer().sheet(), &sheet);
+        EXPECT_TRUE(field<QPushButton>(sheet, "cancel")->isEnabled());
+        return status->text().toStdString();
+    }
+    // The hint that says why Send is off, or empty while it is hidden.
+    static std::string hintOf(MailComposerSheet& sheet) {
+        auto* hint = field<QLabel>(sheet, "sendHint");
+        return hint->isVisibleTo(&sheet) ? hint->text().toStdString() : std::string();
     }
     // Waits for the sheet's one outcome.
     std::string outcome() {
@@ -212,6 +238,8 @@ struct AddressTyped {
     const char* name;
     const char* to;
     bool sendable;
+    // A part of the hint that says why not.
+    const char* hint;
 };
 
 class MailComposerAddressTest : public MailComposerTest,
@@ -224,16 +252,28 @@ TEST_P(MailComposerAddressTest, SendNeedsOnlyValidAddresses) {
     type(sheet, "password", PASSWORD);
     type(sheet, "to", GetParam().to);
     EXPECT_EQ(field<QPushButton>(sheet, "send")->isEnabled(), GetParam().sendable);
+    const std::string hint = hintOf(sheet);
+    if (GetParam().sendable) {
+        EXPECT_EQ(hint, "");
+    } else {
+        EXPECT_NE(hint.find(GetParam().hint), std::string::npos) << hint;
+    }
     click(sheet, "cancel");
     EXPECT_EQ(outcome(), std::string(SocialSharing::MAIL_CANCELLED) + " ");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, MailComposerAddressTest,
-    ::testing::Values(AddressTyped{"empty", "", false}, AddressTyped{"prompt_text", PROMPT, false},
-                      AddressTyped{"one_bad", "a@example.com, bob", false},
-                      AddressTyped{"one", "a@example.com", true},
-                      AddressTyped{"two", "a@example.com; b@example.net", true}),
+    ::testing::Values(AddressTyped{"empty", "", false, "Type the address"},
+                      AddressTyped{"prompt_text", PROMPT, false,
+                                   "\u201C"
+                                   "enter email adress\u201D is not an e-mail address"},
+                      AddressTyped{"one_bad", "a@example.com, bob", false,
+                                   "\u201C"
+                                   "bob\u201D is not an e-mail address"},
+                      AddressTyped{"one", "a@example.com", true, ""},
+                      AddressTyped{"with_a_name", "Zo\xC3\xAB Smith <a@example.com>", true, ""},
+                      AddressTyped{"two", "a@example.com; B <b@example.net>", true, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MailComposerTest, SendsThePictureAndKeepsTheAccountButNotThePassword) {
@@ -241,12 +281,17 @@ TEST_F(MailComposerTest, SendsThePictureAndKeepsTheAccountButNotThePassword) {
         {SmtpTestServer::Tls::Implicit, SmtpTestServer::Behaviour::Normal, USER, PASSWORD, {}});
     {
         MailComposerSheet& sheet = show();
-        type(sheet, "to", "friend@example.com");
+        // A name with the address, as a person writes it.
+        type(sheet, "to", "Zo\xC3\xAB Smith <friend@example.com>");
         EXPECT_FALSE(field<QPushButton>(sheet, "send")->isEnabled()) << "no account yet";
+        EXPECT_NE(hintOf(sheet).find("Fill in the outgoing mail account"), std::string::npos)
+            << hintOf(sheet);
         fillAccount(sheet, server);
         EXPECT_FALSE(field<QPushButton>(sheet, "send")->isEnabled()) << "no password yet";
+        EXPECT_NE(hintOf(sheet).find("Type the password"), std::string::npos) << hintOf(sheet);
         type(sheet, "password", PASSWORD);
         ASSERT_TRUE(field<QPushButton>(sheet, "send")->isEnabled());
+        EXPECT_EQ(hintOf(sheet), "");
         click(sheet, "send");
         EXPECT_FALSE(field<QLineEdit>(sheet, "to")->isEnabled()) << "fields wait for the send";
     }
@@ -262,6 +307,7 @@ TEST_F(MailComposerTest, SendsThePictureAndKeepsTheAccountButNotThePassword) {
         EXPECT_EQ(read.subject, SUBJECT);
         EXPECT_EQ(read.body, BODY);
         EXPECT_EQ(read.from, "me@example.org");
+        EXPECT_EQ(read.to, "Zo\xC3\xAB Smith <friend@example.com>");
         EXPECT_TRUE(read.dateParses);
         EXPECT_FALSE(read.messageId.empty());
         ASSERT_EQ(read.attachments.size(), 1u);
@@ -292,36 +338,45 @@ TEST_F(MailComposerTest, SendsThePictureAndKeepsTheAccountButNotThePassword) {
     EXPECT_EQ(server.messages().size(), 2u);
 }
 
-TEST_F(MailComposerTest, ARefusedPasswordFailsWithTheReasonAndIsAskedAgain) {
-    SmtpTestServer server({SmtpTestServer::Tls::Implicit,
-                           SmtpTestServer::Behaviour::Normal,
-                           USER,
-                           "another-password",
-                           {}});
-    startSend(server, "friend@example.com");
-    const std::string failed = outcome();
-    EXPECT_EQ(failed.rfind(SocialSharing::MAIL_FAILED, 0), 0u) << failed;
-    EXPECT_NE(failed.find("535 5.7.8 Authentication credentials invalid"), std::string::npos);
-    EXPECT_EQ(failed.find(PASSWORD), std::string::npos);
+TEST_F(MailComposerTest, ARefusedPasswordIsSaidInTheSheetAndAskedAgain) {
+    constexpr const char* RIGHT = "another-password";
+    SmtpTestServer server(
+        {SmtpTestServer::Tls::Implicit, SmtpTestServer::Behaviour::Normal, USER, RIGHT, {}});
+    MailComposerSheet& sheet = startSend(server, "friend@example.com");
+    const std::string shown = failureShown(sheet);
+    EXPECT_NE(shown.find("did not accept the user name or password"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("535 5.7.8 Authentication credentials invalid"), std::string::npos)
+        << shown;
+    EXPECT_EQ(shown.find(PASSWORD), std::string::npos);
+    EXPECT_TRUE(passwordAsked(sheet));
     EXPECT_TRUE(runUntil([this] { return secrets_.state().secrets.empty(); }));
+    EXPECT_EQ(field<QLineEdit>(sheet, "to")->text(), "friend@example.com");
 
-    MailComposerSheet& again = show();
-    runUntil([] { return false; }, 50);
-    EXPECT_TRUE(passwordAsked(again));
-    click(again, "cancel");
-    outcome();
+    // Another try with the right password goes through.
+    type(sheet, "password", RIGHT);
+    click(sheet, "send");
+    EXPECT_EQ(outcome(), std::string(SocialSharing::MAIL_SENT) + " ");
+    EXPECT_EQ(server.messages().size(), 1u);
 }
 
-TEST_F(MailComposerTest, ARefusedRecipientFailsWithTheServersReason) {
+TEST_F(MailComposerTest, ARefusedRecipientIsSaidInTheSheetWhichKeepsWhatWasTyped) {
     SmtpTestServer server({SmtpTestServer::Tls::Implicit,
                            SmtpTestServer::Behaviour::Normal,
                            USER,
                            PASSWORD,
                            {"nobody@example.com"}});
-    startSend(server, "nobody@example.com");
+    MailComposerSheet& sheet = startSend(server, "Nobody <nobody@example.com>");
+    const std::string shown = failureShown(sheet);
+    EXPECT_NE(shown.find("refused a recipient"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Recipient address rejected"), std::string::npos) << shown;
+    EXPECT_EQ(field<QLineEdit>(sheet, "to")->text(), "Nobody <nobody@example.com>");
+    EXPECT_EQ(field<QLineEdit>(sheet, "subject")->text(), SUBJECT);
+
+    // Given up on: the failure is the outcome, once the sheet is gone.
+    click(sheet, "cancel");
     const std::string failed = outcome();
-    EXPECT_EQ(failed.rfind(SocialSharing::MAIL_FAILED, 0), 0u) << failed;
-    EXPECT_NE(failed.find("Recipient address rejected"), std::string::npos) << failed;
+    EXPECT_EQ(failed, std::string(SocialSharing::MAIL_FAILED) + " " + shown);
+    EXPECT_TRUE(server.messages().empty());
 }
 
 TEST_F(MailComposerTest, SaveWritesADraftAMailReaderOpens) {
@@ -337,6 +392,29 @@ TEST_F(MailComposerTest, SaveWritesADraftAMailReaderOpens) {
     }
     ASSERT_EQ(files.size(), 1u) << "one draft and no temporary file";
     EXPECT_EQ(files[0].extension(), ".eml");
+
+    // The sheet is gone and an alert says where the draft is.
+    QMessageBox* alert = nullptr;
+    ASSERT_TRUE(runUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            if (box && box->isVisible()) alert = box;
+        }
+        return alert != nullptr;
+    })) << "no alert";
+    EXPECT_EQ(alert->text(), "The message was saved as a draft.");
+    EXPECT_EQ(alert->informativeText().toStdString(), files[0].string());
+    EXPECT_TRUE(alert->findChild<QLabel*>("qt_msgbox_informativelabel")->isVisible());
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        EXPECT_FALSE(dynamic_cast<MailComposerSheet*>(widget) && widget->isVisible());
+    }
+    QTest::keyClick(alert, Qt::Key_Return);
+    EXPECT_TRUE(runUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QMessageBox*>(widget) && widget->isVisible()) return false;
+        }
+        return true;
+    }));
     EXPECT_EQ(files[0].parent_path(), data_.path() / "Drafts");
     const std::string draft = testing_support::readFile(files[0]);
     EXPECT_EQ(draft.find(PASSWORD), std::string::npos);
@@ -377,9 +455,11 @@ TEST_F(MailComposerTest, ASilentServerFailsWithATimeOut) {
     SmtpTestServer server(
         {SmtpTestServer::Tls::Implicit, SmtpTestServer::Behaviour::Silent, USER, PASSWORD, {}});
     composer(1);
-    startSend(server, "friend@example.com");
-    const std::string failed = outcome();
-    EXPECT_EQ(failed.rfind(SocialSharing::MAIL_FAILED, 0), 0u) << failed;
+    MailComposerSheet& sheet = startSend(server, "friend@example.com");
+    const std::string shown = failureShown(sheet);
+    EXPECT_NE(shown.find("could not be sent"), std::string::npos) << shown;
+    QTest::keyClick(&sheet, Qt::Key_Escape);
+    EXPECT_EQ(outcome(), std::string(SocialSharing::MAIL_FAILED) + " " + shown);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "mail/MailReader.h"
 
 using device::MailAddress;
+using device::Mailbox;
 using device::MailMessage;
 using namespace testing_support;
 
@@ -13,7 +14,9 @@ namespace {
 struct AddressCase {
     const char* name;
     const char* text;
-    std::vector<std::string> expected;  // empty: refused
+    std::vector<Mailbox> expected;  // empty: refused
+    // The part named as not an address.
+    const char* invalid;
 };
 
 class MailAddressListTest : public ::testing::TestWithParam<AddressCase> {};
@@ -27,26 +30,50 @@ TEST_P(MailAddressListTest, ParsesOrRefusesTheToField) {
         ASSERT_TRUE(parsed.has_value());
         EXPECT_EQ(*parsed, c.expected);
     }
+    EXPECT_EQ(MailAddress::firstInvalid(c.text), c.invalid);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, MailAddressListTest,
-    ::testing::Values(AddressCase{"one", "friend@example.com", {"friend@example.com"}},
-                      AddressCase{"commas_and_blanks",
-                                  " a@example.com, b.c+d@mail.example.org ;e@x.io",
-                                  {"a@example.com", "b.c+d@mail.example.org", "e@x.io"}},
-                      // The prompt the app passes in is no address.
-                      AddressCase{"prompt", "enter email adress", {}}, AddressCase{"empty", "", {}},
-                      AddressCase{"only_separators", " , ; ", {}},
-                      AddressCase{"one_bad_among_good", "a@example.com, nobody", {}},
-                      AddressCase{"no_dot_in_domain", "a@localhost", {}},
-                      AddressCase{"double_dot", "a..b@example.com", {}},
-                      AddressCase{"leading_dot", ".a@example.com", {}},
-                      AddressCase{"hyphen_label_edge", "a@-example.com", {}},
-                      AddressCase{"angle_brackets", "<a@example.com>", {}},
-                      // A line break would end an SMTP command and start another.
-                      AddressCase{"line_break", "a@example.com\r\nRCPT TO:<b@example.com>", {}},
-                      AddressCase{"non_ascii", "jos\xC3\xA9@example.com", {}}),
+    ::testing::Values(
+        AddressCase{"one", "friend@example.com", {{"", "friend@example.com"}}, ""},
+        AddressCase{
+            "commas_and_blanks",
+            " a@example.com, b.c+d@mail.example.org ;e@x.io f@x.io",
+            {{"", "a@example.com"}, {"", "b.c+d@mail.example.org"}, {"", "e@x.io"}, {"", "f@x.io"}},
+            ""},
+        AddressCase{"with_a_name",
+                    "Zo\xC3\xAB Smith <zoe@example.com>, b@example.net",
+                    {{"Zo\xC3\xAB Smith", "zoe@example.com"}, {"", "b@example.net"}},
+                    ""},
+        // A quoted name may hold the separators.
+        AddressCase{"quoted_name",
+                    "\"Smith, Zo\\\"e\\\"\" <zoe@example.com>",
+                    {{"Smith, Zo\"e\"", "zoe@example.com"}},
+                    ""},
+        AddressCase{"angle_brackets_alone", "<a@example.com>", {{"", "a@example.com"}}, ""},
+        // The prompt the app passes in is no address.
+        AddressCase{"prompt", "enter email adress", {}, "enter email adress"},
+        AddressCase{"empty", "", {}, ""}, AddressCase{"only_separators", " , ; ", {}, ""},
+        AddressCase{"one_bad_among_good", "a@example.com, nobody", {}, "nobody"},
+        AddressCase{"no_dot_in_domain", "a@localhost", {}, "a@localhost"},
+        AddressCase{"double_dot", "a..b@example.com", {}, "a..b@example.com"},
+        AddressCase{"leading_dot", ".a@example.com", {}, ".a@example.com"},
+        AddressCase{"hyphen_label_edge", "a@-example.com", {}, "a@-example.com"},
+        AddressCase{"unclosed_bracket", "Zoe <zoe@example.com", {}, "Zoe <zoe@example.com"},
+        AddressCase{"text_after_bracket", "Zoe <zoe@example.com> x", {}, "Zoe <zoe@example.com> x"},
+        AddressCase{"bad_address_in_brackets", "Zoe <zoe>", {}, "Zoe <zoe>"},
+        AddressCase{"unclosed_quote", "\"Zoe <zoe@example.com>", {}, "\"Zoe <zoe@example.com>"},
+        // A line break would end an SMTP command or a header and start another.
+        AddressCase{"line_break",
+                    "a@example.com\r\nRCPT TO:<b@example.com>",
+                    {},
+                    "a@example.com\r\nRCPT TO:<b@example.com>"},
+        AddressCase{"line_break_in_name",
+                    "Zoe\r\nBcc: evil@example.com <zoe@example.com>",
+                    {},
+                    "Zoe\r\nBcc: evil@example.com <zoe@example.com>"},
+        AddressCase{"non_ascii_address", "jos\xC3\xA9@example.com", {}, "jos\xC3\xA9@example.com"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct HeaderCase {
@@ -115,7 +142,7 @@ TEST(MailMessageTest, MessageIdsAreUniqueInTheSendersDomain) {
 MailMessage sample() {
     MailMessage m;
     m.from = "me@example.org";
-    m.to = {"friend@example.com", "other@example.net"};
+    m.to = {{"", "friend@example.com"}, {"Zo\xC3\xAB Smith", "other@example.net"}};
     m.subject = "\xC2\xA1Hilarious pic! \xF0\x9F\x98\x80 caf\xC3\xA9";
     m.body = "Hey! Check this photo.\nSecond line\r\n.\nA dot line and caf\xC3\xA9 ";
     m.attachmentName = "caricature.png";
@@ -137,7 +164,7 @@ TEST(MailMessageTest, AMailReaderReadsBackEveryPart) {
     ASSERT_TRUE(read.ok) << read.error;
     EXPECT_TRUE(read.defects.empty()) << read.defects.front();
     EXPECT_EQ(read.from, "me@example.org");
-    EXPECT_EQ(read.to, "friend@example.com, other@example.net");
+    EXPECT_EQ(read.to, "friend@example.com, Zo\xC3\xAB Smith <other@example.net>");
     EXPECT_EQ(read.subject, m.subject);
     EXPECT_TRUE(read.dateParses) << read.date;
     EXPECT_FALSE(read.messageId.empty());
@@ -167,10 +194,17 @@ TEST(MailMessageTest, ADraftIsMarkedUnsentAndMayLackASender) {
 TEST(MailMessageTest, BadAddressesNeverReachTheHeaders) {
     MailMessage m = sample();
     m.from = "me@example.org\r\nBcc: evil@example.com";
-    m.to = {"friend@example.com", "x\r\nBcc: evil@example.com"};
+    m.to = {{"", "friend@example.com"},
+            {"", "x\r\nBcc: evil@example.com"},
+            {"Zoe\r\nBcc: spy@example.com", "zoe@example.com"}};
     const std::string mime = m.toMime();
     EXPECT_EQ(mime.find("evil@example.com"), std::string::npos);
-    EXPECT_NE(mime.find("To: friend@example.com\r\n"), std::string::npos);
+    // A name's line break is a blank inside its quotes, never a header of its own.
+    EXPECT_EQ(mime.find("\r\nBcc"), std::string::npos);
+    EXPECT_NE(mime.find("To: friend@example.com,\r\n \"Zoe  Bcc: spy@example.com\" "
+                        "<zoe@example.com>\r\n"),
+              std::string::npos)
+        << mime;
 }
 
 }  // namespace

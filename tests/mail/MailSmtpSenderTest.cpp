@@ -32,7 +32,7 @@ class MailSmtpSenderTest : public MailFixture {
     static MailMessage message(std::vector<std::string> to = {"friend@example.com"}) {
         MailMessage m;
         m.from = "me@example.org";
-        m.to = std::move(to);
+        for (std::string& address : to) m.to.push_back({{}, std::move(address)});
         m.subject = "Hilarious pic";
         m.body = "Hey! Check this photo. I made it with Quorvel app https://example.invalid/q";
         m.attachmentName = "caricature.png";
@@ -56,7 +56,9 @@ class MailSmtpSenderTest : public MailFixture {
         EXPECT_FALSE(outcome) << "the outcome comes on a later turn";
         EXPECT_TRUE(runUntil([&] { return outcome.has_value(); }));
         EXPECT_FALSE(sender.isBusy());
-        return outcome.value_or(MailSmtpSender::Outcome{false, "no outcome", false});
+        MailSmtpSender::Outcome none;
+        none.error = "no outcome";
+        return outcome.value_or(none);
     }
 
     int frames_ = 0;
@@ -72,7 +74,7 @@ TEST_F(MailSmtpSenderTest, SendsOverTlsWithALogin) {
     const auto received = server.messages();
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].from, "me@example.org");
-    EXPECT_EQ(received[0].to, m.to);
+    EXPECT_EQ(received[0].to, m.addresses());
     if (!mailReaderAvailable()) return;
     const ReadMail read = readMail(received[0].data);
     ASSERT_TRUE(read.ok) << read.error;
@@ -131,6 +133,8 @@ TEST_P(MailSmtpFailureTest, FailsWithTheReason) {
     EXPECT_FALSE(outcome.sent);
     EXPECT_NE(outcome.error.find(c.reason), std::string::npos) << outcome.error;
     EXPECT_EQ(outcome.loginRefused, c.loginRefused);
+    // Only a refused RCPT is a refused recipient, whatever is refused after.
+    EXPECT_EQ(outcome.recipientRefused, std::string(c.name) == "refused_recipient");
     EXPECT_EQ(outcome.error.find(PASSWORD), std::string::npos);
     EXPECT_EQ(outcome.error.find(c.password.empty() ? PASSWORD : c.password), std::string::npos);
     EXPECT_FALSE(outcome.error.empty());
