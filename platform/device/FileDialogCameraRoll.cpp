@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 #include <string>
 
+#include "device/ModalOverApp.h"
 #include "runtime/Clock.h"
 
 namespace device {
@@ -46,7 +47,9 @@ void FileDialogCameraRoll::browseForImage() {
     rejected_ =
         QObject::connect(dialog, &QFileDialog::rejected, dialog, [this] { finish(CANCEL); });
     dialog_ = dialog;
-    dialog->open();
+    // Modal to the app's window, so that its screen takes no press while a
+    // pick is under way.
+    ModalOverApp::open(dialog);
 }
 
 void FileDialogCameraRoll::finish(const char* type, std::any data) {

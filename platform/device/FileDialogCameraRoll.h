@@ -10,9 +10,9 @@
 
 namespace device {
 
-// The desktop camera roll: a non-blocking file dialog opened in the user's
-// Pictures folder that offers only picture files. Closing it without a
-// choice is the roll's cancel.
+// The desktop camera roll: a file dialog over the app's window, modal to it
+// but not blocking the event loop, opened in the user's Pictures folder, that
+// offers only picture files. Closing it without a choice is the roll's cancel.
 class FileDialogCameraRoll : public CameraRoll {
   public:
     FileDialogCameraRoll() = default;

@@ -7,6 +7,7 @@
 
 #include "display/Display.h"
 #include "gpu/GpuLayer.h"
+#include "host/ActivationWatch.h"
 #include "host/HostWindow.h"
 #include "runtime/AppFolder.h"
 #include "runtime/Capabilities.h"
@@ -74,17 +75,12 @@ DesktopHost::DesktopHost(int& argc, char** argv) {
 
     nativeStage_ = std::make_unique<display::NativeStage>(device.screenWidth, device.screenHeight);
     nativeStage_->gpuLayers().push_back(std::make_shared<gpu::GpuLayer>(window_.get()));
-
-    QObject::connect(app_.get(), &QGuiApplication::applicationStateChanged, app_.get(),
-                     [](Qt::ApplicationState state) {
-                         NativeApplication::instance().dispatchEvent(
-                             state == Qt::ApplicationActive ? NativeApplication::ACTIVATE
-                                                            : NativeApplication::DEACTIVATE);
-                     });
+    activation_ = std::make_unique<ActivationWatch>();
 }
 
 DesktopHost::~DesktopHost() {
     display::Display::setPresentGate({});
+    activation_.reset();
     nativeStage_.reset();
     window_.reset();
     app_.reset();

@@ -9,13 +9,14 @@ class QApplication;
 
 namespace host {
 
+class ActivationWatch;
 class HostWindow;
 
 // The desktop stand-in for the phone: a window whose pixels are the chosen
 // device's full screen (shown scaled down when the desktop is smaller), the
-// GPU layer on it, the real clock, mouse input as touch, focus changes as
-// the activate and deactivate events, and the command-line arguments after
-// the host's own options as the invoke event.
+// GPU layer on it, the real clock, mouse input as touch, the application's
+// state (ActivationWatch) as the activate and deactivate events, and the
+// command-line arguments after the host's own options as the invoke event.
 //
 // Options: --device NAME (a device profile; the default is a 640 by 960
 // phone), --list-devices, --data DIR (where the app keeps its stores),
@@ -43,6 +44,7 @@ class DesktopHost {
 
     std::unique_ptr<QApplication> app_;
     std::unique_ptr<HostWindow> window_;
+    std::unique_ptr<ActivationWatch> activation_;
     std::unique_ptr<display::NativeStage> nativeStage_;
     bool finished_ = false;
     int exitCode_ = 0;

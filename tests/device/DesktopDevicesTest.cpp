@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QMouseEvent>
+#include <QWindow>
+#include <QtTest/QTest>
 #include <cstdlib>
 #include <filesystem>
 
@@ -9,6 +12,7 @@
 #include "device/PicturesAlbums.h"
 #include "device/QtCameraScreen.h"
 #include "ext/PhoneCamera.h"
+#include "runtime/AppWindow.h"
 #include "runtime/ManualClock.h"
 #include "support/PhotoFixtures.h"
 #include "support/SuiteWidgetApplication.h"
@@ -74,6 +78,40 @@ TEST_F(DesktopDevicesTest, TheFileDialogRollReportsAChoiceOrACancel) {
         }
     }
     std::filesystem::remove_all(dir);
+}
+
+// Stands for the app's window: counts the presses that reach its screen.
+class PressedWindow : public QWindow {
+  public:
+    int presses = 0;
+
+  protected:
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+};
+
+TEST_F(DesktopDevicesTest, WhileTheFileDialogIsOpenThePressesOnTheAppsWindowDoNothing) {
+    PressedWindow window;
+    window.setGeometry(100, 100, 320, 480);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    runtime::AppWindow::set(&window);
+    {
+        device::FileDialogCameraRoll roll;
+        listen(roll);
+        roll.browseForImage();
+        QFileDialog* dialog = roll.dialog();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        EXPECT_EQ(dialog->windowHandle()->transientParent(), &window);
+        QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(160, 400));
+        EXPECT_EQ(window.presses, 0) << "the dialog is modal to the app's window";
+        dialog->reject();
+        ASSERT_EQ(heard_.size(), 1u);
+        EXPECT_EQ(heard_[0].type, device::CameraRoll::CANCEL);
+    }
+    QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(160, 400));
+    EXPECT_EQ(window.presses, 1) << "the window takes presses again once the dialog is gone";
+    runtime::AppWindow::clear(&window);
 }
 
 TEST_F(DesktopDevicesTest, WithoutACameraThePhoneCameraRoadEndsInItsCancel) {
