@@ -1,6 +1,7 @@
 #include "haar/HaarDetector.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -10,11 +11,6 @@
 #include "haar/WorkMemory.h"
 #include "raster/BitmapData.h"
 #include "runtime/WorkerPool.h"
-
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#define HAAR_HAVE_LANES 1
-#endif
 
 namespace haar {
 
@@ -30,11 +26,6 @@ constexpr std::size_t WINDOWS_PER_THREAD = 1000;
 constexpr int WINDOWS_PER_JOB = 32;
 // Rows of windows of the smallest size in one job.
 constexpr int ROWS_PER_JOB = 8;
-constexpr std::size_t SUM_PIXELS_PER_THREAD = 20000;
-// Bands of rows per thread in the running sums: enough that a thread held up
-// by others leaves its share to them, few enough that joining the bands,
-// one after the other, stays short.
-constexpr std::size_t BANDS_PER_THREAD = 3;
 // Weights up to this size count as whole weights: the scan then sums a
 // feature in 64-bit integers, which no window of a map that fits in memory
 // can overflow.
@@ -59,144 +50,14 @@ inline std::uint32_t boxSum(const std::uint8_t* plane, std::size_t base, std::si
            load32(plane + 4 * (base + c10)) + load32(plane + 4 * base);
 }
 
-#ifdef HAAR_HAVE_LANES
-// The 32-bit values of a plane at element offset `at` from `window` and the
-// next three positions `Step` elements apart; Step 0 stands for any step,
-// whose element offsets of the four positions are in `spread`, and loads
-// exactly those four values one by one (faster than a gather on some
-// processors). With Step 2 the load takes one
-// element past the last lane: for a window's corners that is at most the
-// row's last entry, and for a rectangle one pixel past the window at most
-// the next row's first entry, which lies inside the working memory even at
-// the plane's end, since the grey sums, where rectangles are read, are
-// followed by the other planes.
-template <int Step>
-__attribute__((target("avx2"))) inline __m128i loadLanes(const std::uint8_t* window,
-                                                         std::uint32_t at, __m128i spread) {
-    const std::uint8_t* p = window + 4 * std::size_t(at);
-    if constexpr (Step == 0) {
-        const std::size_t step = std::size_t(_mm_extract_epi32(spread, 1)) * 4;
-        return _mm_setr_epi32(int(load32(p)), int(load32(p + step)), int(load32(p + 2 * step)),
-                              int(load32(p + 3 * step)));
-    } else if constexpr (Step == 1) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    } else {
-        static_assert(Step == 2);
-        const __m256i eight = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-        return _mm256_castsi256_si128(
-            _mm256_permutevar8x32_epi32(eight, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)));
-    }
-}
-
-// Sums of one rectangle for the four windows, as reals: the sum wraps in 32
-// bits as boxSum does; its value with the top bit flipped is read as signed
-// and 2^31 added back, both steps exact.
-template <int Step>
-__attribute__((target("avx2"))) inline __m256d boxLanes(const std::uint8_t* window,
-                                                        const std::uint32_t* c, __m128i spread) {
-    const __m128i sum =
-        _mm_add_epi32(_mm_sub_epi32(_mm_sub_epi32(loadLanes<Step>(window, c[3], spread),
-                                                  loadLanes<Step>(window, c[1], spread)),
-                                    loadLanes<Step>(window, c[2], spread)),
-                      loadLanes<Step>(window, c[0], spread));
-    return _mm256_add_pd(_mm256_cvtepi32_pd(_mm_xor_si128(sum, _mm_set1_epi32(INT32_MIN))),
-                         _mm256_set1_pd(2147483648.0));
-}
-
-// Sums of one rectangle over eight neighbouring columns from element offset
-// `at` of `window` on, wrapping in 32 bits as boxSum does.
-__attribute__((target("avx2"))) inline __m256i loadColumns(const std::uint8_t* window,
-                                                           std::uint32_t at) {
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window + 4 * std::size_t(at)));
-}
-
-__attribute__((target("avx2"))) inline __m256i boxColumns(const std::uint8_t* window,
-                                                          const std::uint32_t* c) {
-    return _mm256_add_epi32(
-        _mm256_sub_epi32(_mm256_sub_epi32(loadColumns(window, c[3]), loadColumns(window, c[1])),
-                         loadColumns(window, c[2])),
-        loadColumns(window, c[0]));
-}
-
-// The weighted sum of a node's rectangles over eight neighbouring columns.
-__attribute__((target("avx2"))) inline __m256i featureColumns(const std::uint8_t* window,
-                                                              const std::uint32_t (*corner)[4],
-                                                              const std::int32_t* weight,
-                                                              int rects) {
-    __m256i f = _mm256_mullo_epi32(boxColumns(window, corner[0]), _mm256_set1_epi32(weight[0]));
-    f = _mm256_add_epi32(
-        f, _mm256_mullo_epi32(boxColumns(window, corner[1]), _mm256_set1_epi32(weight[1])));
-    if (rects > 2) {
-        f = _mm256_add_epi32(
-            f, _mm256_mullo_epi32(boxColumns(window, corner[2]), _mm256_set1_epi32(weight[2])));
-    }
-    return f;
-}
-
-#endif
-
-// Whether the processor evaluates windows side by side (AVX2).
-bool lanesAvailable() {
-#ifdef HAAR_HAVE_LANES
-    static const bool available = __builtin_cpu_supports("avx2");
-    return available;
-#else
-    return false;
-#endif
-}
-
 }  // namespace
 
 bool HaarDetector::sideBySideAvailable() {
-    return lanesAvailable();
+    return LaneKernels::available();
 }
-
-// One stump with its rectangles scaled to a window size: element offsets of
-// the four corners (top-left, top-right, bottom-left, bottom-right) from the
-// window's corner. Unused rectangles weigh 0 at offset 0, so every stump is
-// evaluated the same way without a branch on its rectangle count.
-struct HaarDetector::ScaledNode {
-    std::uint32_t corner[HaarCascade::MAX_RECTS][4];
-};
-
-// What a stump is at every window size: its weights, threshold and values.
-// Kept apart from the corners, which are all that scaling writes per size.
-struct HaarDetector::StumpValues {
-    double weight[HaarCascade::MAX_RECTS];
-    std::int32_t wholeWeight[HaarCascade::MAX_RECTS];
-    int rectCount;
-    double threshold;
-    double value[2];  // [0] right_val, [1] left_val
-};
-
-struct HaarDetector::ScaledSize {
-    using Node = ScaledNode;
-    int width, height, stepX, stepY;
-    double edgeLimit;   // W * H * edge density
-    double greyNorm;    // W * H * 255
-    double squareNorm;  // W * H * 65025
-    // Squared grey sums of a whole window can pass 32 bits; the window is then
-    // summed in bands of `bandRows` rows, each of which stays below 2^32.
-    int bandRows;
-    bool wholeWeights;  // every weight a whole number of small size
-    // Whole weights small enough that every feature of the size, and every
-    // weighted rectangle sum in it, fits in 31 bits.
-    bool featuresIn32Bits;
-    // The step whose split grey sums the features are read from, with
-    // their corners as offsets in that layout; 0 for the grey sums as they
-    // are.
-    int split;
-    const std::uint8_t* splitSums;  // the split sums for `split`
-    std::size_t splitStride;        // their entries per row
-    const Node* nodes;              // in cascade order
-};
 
 std::size_t HaarDetector::workAreaSize(int width, int height) {
-    return WorkMemory::powerOfTwoAtLeast(12 * planeEntries(width, height));
-}
-
-std::size_t HaarDetector::planeEntries(int width, int height) {
-    return (std::size_t(width) + 1) * (std::size_t(height) + 1);
+    return RunningSums::areaSize(width, height);
 }
 
 HaarDetector::HaarDetector() = default;
@@ -221,10 +82,10 @@ bool HaarDetector::setup(std::uint8_t* area, std::shared_ptr<const raster::Bitma
     }
     cascade_ = HaarCascade::read(document, error);
     if (!cascade_) return false;
-    area_ = area;
     map_ = std::move(map);
     mapWidth_ = map_->width();
     mapHeight_ = map_->height();
+    sums_.setup(area, mapWidth_, mapHeight_);
     currentStep_ = -1;
     hits_.clear();
 
@@ -250,7 +111,7 @@ bool HaarDetector::setup(std::uint8_t* area, std::shared_ptr<const raster::Bitma
     });
     const std::size_t stumps = cascade_->stumps().size();
     scaled_.assign(n, ScaledSize{});
-    nodes_.reset(new ScaledNode[n * stumps]);
+    nodes_.reset(new ScaledSize::Node[n * stumps]);
     values_.reset(new StumpValues[stumps]);
     auto valuesOf = [&](const HaarCascade::Stump& stump) {
         StumpValues v{};
@@ -274,29 +135,15 @@ bool HaarDetector::setup(std::uint8_t* area, std::shared_ptr<const raster::Bitma
             values_[j] = valuesOf(cascade_->stumps()[j]);
         }
     });
+    lanes_ = LaneKernels(cascade_->stages(), values_.get());
     // One set of split sums for each step that a size reads them for.
-    std::size_t splitEntries = 0;
-    for (int k = 2; k <= MAX_SPLIT; ++k) {
-        splitAt_[k].reset();
-        for (const ScaledSize& size : scaled_) {
-            if (size.split != k) continue;
-            splitAt_[k] = splitEntries;
-            splitEntries += std::size_t(mapHeight_ + 1) * std::size_t(k) * splitPart(k);
-            break;
-        }
+    std::array<bool, RunningSums::MAX_SPLIT + 1> splits{};
+    for (const ScaledSize& size : scaled_) {
+        if (size.split) splits[std::size_t(size.split)] = true;
     }
-    splitSums_.reset(splitEntries ? new std::uint32_t[splitEntries] : nullptr);
-    for (ScaledSize& size : scaled_) {
-        size.splitSums =
-            size.split
-                ? reinterpret_cast<const std::uint8_t*>(splitSums_.get() + *splitAt_[size.split])
-                : nullptr;
-    }
+    sums_.keepSplits(splits);
+    for (ScaledSize& size : scaled_) size.splitSums = sums_.split(size.split);
     return true;
-}
-
-std::uint32_t HaarDetector::splitPart(int step) const {
-    return std::uint32_t((mapWidth_ + 1 + step - 1) / step);
 }
 
 const std::uint8_t* HaarDetector::stageWindow(const ScaledSize& s, int x, int y) const {
@@ -304,7 +151,7 @@ const std::uint8_t* HaarDetector::stageWindow(const ScaledSize& s, int x, int y)
         return s.splitSums +
                4 * (std::size_t(y) * s.splitStride + std::size_t(x) / std::size_t(s.split));
     }
-    return area_ + 4 * (std::size_t(y) * (std::size_t(mapWidth_) + 1) + std::size_t(x));
+    return sums_.grey() + 4 * (std::size_t(y) * sums_.stride() + std::size_t(x));
 }
 
 void HaarDetector::step() {
@@ -313,7 +160,7 @@ void HaarDetector::step() {
     if (next == 0) {
         hits_.clear();
         if (imageUpdate_) imageUpdate_();
-        buildSums();
+        sums_.build(*map_, edges_);
         scanSizes(0, firstStepSizes_);
     } else {
         scanSizes(firstStepSizes_, sizes_.size());
@@ -321,138 +168,7 @@ void HaarDetector::step() {
     currentStep_ = next;
 }
 
-void HaarDetector::buildSums() {
-    const int w = mapWidth_, h = mapHeight_;
-    const std::size_t stride = std::size_t(w) + 1;
-    const std::size_t entries = planeEntries(w, h);
-    std::uint8_t* grey = area_;
-    std::uint8_t* square = area_ + 4 * entries;
-    std::uint8_t* edge = area_ + 8 * entries;
-    // Entry (x, y), for x from 0 to the map's width and y from 0 to its
-    // height, sums the pixels left of column x and above row y; row 0 and
-    // column 0 are 0. Every rectangle of a window at (x, y) ends at most one
-    // pixel past the window, at x + W + 1 <= map width (and likewise down),
-    // since the scan keeps x + W < map width: all its corners are entries.
-    //
-    // Rows 1 to h go in bands, a few for every thread. First every band but
-    // the last sums its own pixels, which gives the row that the band adds
-    // to those below it; these rows are added up band after band. Then each
-    // band writes its rows: a row gets the sums along the pixel row above it
-    // plus the row before it, for the band's first row the sums of the bands
-    // above. Each entry of the planes is written once, and the sums wrap the
-    // same way in any order of adding, so they come out as in one walk down
-    // the map.
-    const std::size_t threads =
-        runtime::WorkerPool::threadsFor(std::size_t(h), stride, SUM_PIXELS_PER_THREAD);
-    const std::size_t bandRows =
-        (std::size_t(h) + BANDS_PER_THREAD * threads - 1) / (BANDS_PER_THREAD * threads);
-    const std::size_t bands = (std::size_t(h) + bandRows - 1) / bandRows;
-    auto firstRow = [&](std::size_t band) { return 1 + band * bandRows; };
-    auto lastRow = [&](std::size_t band) {
-        return std::min<std::size_t>(std::size_t(h), (band + 1) * bandRows);
-    };
-    // The three quantities of the pixels of map row y - 1, x from 1.
-    const raster::BitmapData& map = *map_;
-    struct Pixels {
-        const std::uint32_t* grey;
-        const std::uint8_t* edges;
-    };
-    auto pixelsAbove = [&](std::size_t y) {
-        return Pixels{map.scanLine(int(y) - 1), edges_ + 4 * (y - 1) * std::size_t(w)};
-    };
-    // Per band, three rows of stride entries: the sums of every band above.
-    // Each band's are cleared by the thread that first writes them; those of
-    // the first band, above which there is nothing, here.
-    const std::unique_ptr<std::uint32_t[]> above(new std::uint32_t[bands * 3 * stride]);
-    auto aboveBand = [&](std::size_t band, int plane) {
-        return above.get() + (band * 3 + std::size_t(plane)) * stride;
-    };
-    std::fill_n(aboveBand(0, 0), 3 * stride, 0);
-    if (bands > 1) {
-        runtime::WorkerPool::run(bands - 1, threads, [&](std::size_t band) {
-            // The band's column totals, then their sums along the row, into
-            // the entry of the band below.
-            std::fill_n(aboveBand(band + 1, 0), 3 * stride, 0);
-            std::uint32_t* const g = aboveBand(band + 1, 0);
-            std::uint32_t* const q = aboveBand(band + 1, 1);
-            std::uint32_t* const e = aboveBand(band + 1, 2);
-            for (std::size_t y = firstRow(band); y <= lastRow(band); ++y) {
-                const Pixels p = pixelsAbove(y);
-                for (int x = 1; x <= w; ++x) {
-                    const std::uint32_t v = p.grey[x - 1] & 0xFF;
-                    g[x] += v;
-                    q[x] += v * v;
-                    e[x] += p.edges[4 * std::size_t(x - 1)];
-                }
-            }
-            for (std::size_t x = 2; x < stride; ++x) {
-                g[x] += g[x - 1];
-                q[x] += q[x - 1];
-                e[x] += e[x - 1];
-            }
-        });
-        for (std::size_t band = 2; band < bands; ++band) {
-            for (int plane = 0; plane < 3; ++plane) {
-                std::uint32_t* const target = aboveBand(band, plane);
-                const std::uint32_t* const source = aboveBand(band - 1, plane);
-                for (std::size_t x = 1; x < stride; ++x) target[x] += source[x];
-            }
-        }
-    }
-    // A row of grey sums, once written, split for every step that needs it.
-    auto splitRow = [&](std::size_t y) {
-        const std::uint8_t* const from = grey + 4 * y * stride;
-        for (int k = 2; k <= MAX_SPLIT; ++k) {
-            if (!splitAt_[k]) continue;
-            const std::size_t part = splitPart(k);
-            std::uint32_t* const to = splitSums_.get() + *splitAt_[k] + y * std::size_t(k) * part;
-            for (std::size_t r = 0; r < std::size_t(k); ++r) {
-                std::uint32_t* const into = to + r * part;
-                for (std::size_t j = 0, x = r; x < stride; ++j, x += std::size_t(k)) {
-                    into[j] = load32(from + 4 * x);
-                }
-            }
-        }
-    };
-    runtime::WorkerPool::run(bands, threads, [&](std::size_t band) {
-        if (band == 0) {
-            for (std::uint8_t* plane : {grey, square, edge}) std::fill_n(plane, 4 * stride, 0);
-            splitRow(0);
-        }
-        for (std::size_t y = firstRow(band); y <= lastRow(band); ++y) {
-            const std::size_t row = y * stride;
-            const Pixels p = pixelsAbove(y);
-            // The entries above this row: the row before, or for the band's
-            // first row the sums of the bands above.
-            const bool first = y == firstRow(band);
-            auto before = [&](const std::uint8_t* plane, int index) {
-                return first ? reinterpret_cast<const std::uint8_t*>(aboveBand(band, index))
-                             : plane + 4 * (row - stride);
-            };
-            const std::uint8_t* const aboveGrey = before(grey, 0);
-            const std::uint8_t* const aboveSquare = before(square, 1);
-            const std::uint8_t* const aboveEdge = before(edge, 2);
-            std::uint32_t g = 0, q = 0, e = 0;
-            store32(grey + 4 * row, 0);
-            store32(square + 4 * row, 0);
-            store32(edge + 4 * row, 0);
-            for (int x = 1; x <= w; ++x) {
-                const std::uint32_t v = p.grey[x - 1] & 0xFF;
-                g += v;
-                q += v * v;
-                // Only the low 8 bits of an edge value count.
-                e += p.edges[4 * std::size_t(x - 1)];
-                const std::size_t at = 4 * std::size_t(x);
-                store32(grey + 4 * row + at, g + load32(aboveGrey + at));
-                store32(square + 4 * row + at, q + load32(aboveSquare + at));
-                store32(edge + 4 * row + at, e + load32(aboveEdge + at));
-            }
-            splitRow(y);
-        }
-    });
-}
-
-HaarDetector::ScaledSize HaarDetector::scale(const WindowSize& size, ScaledNode* nodes) const {
+ScaledSize HaarDetector::scale(const WindowSize& size, ScaledSize::Node* nodes) const {
     ScaledSize s;
     s.width = size.width;
     s.height = size.height;
@@ -488,8 +204,8 @@ HaarDetector::ScaledSize HaarDetector::scale(const WindowSize& size, ScaledNode*
         s.featuresIn32Bits = largest < 2147483648.0;
     }
     const bool wholeBands = s.bandRows >= s.height;
-    s.split = sideBySide_ && lanesAvailable() && wholeBands && s.featuresIn32Bits && s.stepX >= 2 &&
-                      s.stepX <= MAX_SPLIT
+    s.split = sideBySide_ && LaneKernels::available() && wholeBands && s.featuresIn32Bits &&
+                      s.stepX >= 2 && s.stepX <= RunningSums::MAX_SPLIT
                   ? s.stepX
                   : 0;
     s.splitSums = nullptr;  // laid out once every size is scaled
@@ -497,7 +213,7 @@ HaarDetector::ScaledSize HaarDetector::scale(const WindowSize& size, ScaledNode*
     // grey sums or in their split for the size's step: every window's x is
     // a multiple of that step, so a corner x columns along lies in part
     // x % k, x / k entries along from the window's own entry.
-    const std::uint32_t part = s.split ? splitPart(s.split) : 0;
+    const std::uint32_t part = s.split ? sums_.splitPart(s.split) : 0;
     s.splitStride = std::size_t(s.split) * part;
     auto offset = [&](int x, int y) {
         if (!s.split) return std::uint32_t(y) * stride + std::uint32_t(x);
@@ -510,9 +226,12 @@ HaarDetector::ScaledSize HaarDetector::scale(const WindowSize& size, ScaledNode*
             const HaarCascade::Rect& r = rects[std::size_t(stump.firstRect + k)];
             // Offset and size are rounded each on its own and taken as they
             // come: a rectangle that ends on the window's edge may reach one
-            // pixel past it, which the sum planes hold (see buildSums). More
-            // is impossible: each rounding adds at most one half, and the
-            // cascade keeps its rectangles inside its window.
+            // pixel past it. More is impossible: each rounding adds at most
+            // one half, and the cascade keeps its rectangles inside its
+            // window. The sum planes hold that pixel too: the scan keeps
+            // x + W < map width, so the rectangle ends at x + W + 1 <= map
+            // width at most (and likewise down), and all its corners are
+            // entries.
             const int x = alongX[std::size_t(r.x)];
             const int y = alongY[std::size_t(r.y)];
             const int w = alongX[std::size_t(r.width)];
@@ -565,133 +284,13 @@ bool HaarDetector::passesStages(const ScaledSize& s, const std::uint8_t* window,
     return true;
 }
 
-#ifdef HAAR_HAVE_LANES
-// Each lane computes what passesStages does, operation for operation: the
-// rectangle sums wrap in 32 bits, become reals exactly, are weighted and
-// added in rectangle order, and the node values are added in node order. The
-// unused third rectangle of a node adds 0 in passesStages and is left out here.
-template <int Step>
-__attribute__((target("avx2"))) unsigned HaarDetector::passLanes(const ScaledSize& s,
-                                                                 const std::uint8_t* window,
-                                                                 const double* norms, unsigned live,
-                                                                 int step) const {
-    static_assert(LANES == 4);
-    const __m128i spread = _mm_mullo_epi32(_mm_set1_epi32(step), _mm_setr_epi32(0, 1, 2, 3));
-    const __m256d norm = _mm256_loadu_pd(norms);
-    const ScaledSize::Node* nodes = s.nodes;
-    for (const HaarCascade::Stage& stage : cascade_->stages()) {
-        __m256d stageSum = _mm256_setzero_pd();
-        const ScaledSize::Node* node = nodes + stage.firstStump;
-        const StumpValues* v = values_.get() + stage.firstStump;
-        for (const ScaledSize::Node* end = node + stage.stumpCount; node != end; ++node, ++v) {
-            __m256d feature = _mm256_mul_pd(boxLanes<Step>(window, node->corner[0], spread),
-                                            _mm256_set1_pd(v->weight[0]));
-            feature = _mm256_add_pd(feature,
-                                    _mm256_mul_pd(boxLanes<Step>(window, node->corner[1], spread),
-                                                  _mm256_set1_pd(v->weight[1])));
-            if (v->rectCount > 2) {
-                feature = _mm256_add_pd(
-                    feature, _mm256_mul_pd(boxLanes<Step>(window, node->corner[2], spread),
-                                           _mm256_set1_pd(v->weight[2])));
-            }
-            const __m256d limit = _mm256_mul_pd(_mm256_set1_pd(v->threshold), norm);
-            const __m256d left = _mm256_cmp_pd(feature, limit, _CMP_LT_OQ);
-            stageSum = _mm256_add_pd(stageSum, _mm256_blendv_pd(_mm256_set1_pd(v->value[0]),
-                                                                _mm256_set1_pd(v->value[1]), left));
-        }
-        // Rejected where the sum is less than the threshold, as in passesStages.
-        live &= unsigned(_mm256_movemask_pd(
-            _mm256_cmp_pd(stageSum, _mm256_set1_pd(stage.threshold), _CMP_NLT_UQ)));
-        if (!live) return 0;
-    }
-    return live;
-}
-
-// passLanes for WIDE windows of a size whose features fit in 32 bits: each
-// feature is summed exactly in 32-bit integers, which is the whole number
-// that the reals of passesStages hold as well, and then compared and added
-// up as there.
-__attribute__((target("avx2"))) unsigned HaarDetector::passWide(const ScaledSize& s,
-                                                                const std::uint8_t* window,
-                                                                const double* norms,
-                                                                unsigned live) const {
-    static_assert(WIDE == 8);
-    const __m256d normLow = _mm256_loadu_pd(norms), normHigh = _mm256_loadu_pd(norms + 4);
-    const ScaledSize::Node* nodes = s.nodes;
-    for (const HaarCascade::Stage& stage : cascade_->stages()) {
-        __m256d sumLow = _mm256_setzero_pd(), sumHigh = _mm256_setzero_pd();
-        const ScaledSize::Node* node = nodes + stage.firstStump;
-        const StumpValues* v = values_.get() + stage.firstStump;
-        for (const ScaledSize::Node* end = node + stage.stumpCount; node != end; ++node, ++v) {
-            const __m256i feature =
-                featureColumns(window, node->corner, v->wholeWeight, v->rectCount);
-            const __m256d threshold = _mm256_set1_pd(v->threshold);
-            const __m256d right = _mm256_set1_pd(v->value[0]);
-            const __m256d left = _mm256_set1_pd(v->value[1]);
-            const __m256d leftLow =
-                _mm256_cmp_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(feature)),
-                              _mm256_mul_pd(threshold, normLow), _CMP_LT_OQ);
-            const __m256d leftHigh =
-                _mm256_cmp_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(feature, 1)),
-                              _mm256_mul_pd(threshold, normHigh), _CMP_LT_OQ);
-            sumLow = _mm256_add_pd(sumLow, _mm256_blendv_pd(right, left, leftLow));
-            sumHigh = _mm256_add_pd(sumHigh, _mm256_blendv_pd(right, left, leftHigh));
-        }
-        const __m256d threshold = _mm256_set1_pd(stage.threshold);
-        live &= unsigned(_mm256_movemask_pd(_mm256_cmp_pd(sumLow, threshold, _CMP_NLT_UQ))) |
-                unsigned(_mm256_movemask_pd(_mm256_cmp_pd(sumHigh, threshold, _CMP_NLT_UQ))) << 4;
-        if (!live) return 0;
-    }
-    return live;
-}
-
-// What the edge test and the norm of scanRow give each of the four windows,
-// operation for operation, for windows whose squared grey sums fit in 32
-// bits. Gives the mask of the windows that pass the edge test.
-template <int Step>
-__attribute__((target("avx2"))) unsigned HaarDetector::normLanes(const ScaledSize& s,
-                                                                 const SumCorners& at,
-                                                                 double* norms, int step) {
-    const __m128i spread = _mm_mullo_epi32(_mm_set1_epi32(step), _mm_setr_epi32(0, 1, 2, 3));
-    const __m256d edges = boxLanes<Step>(at.edge, at.corners, spread);
-    // Skipped where the edge sum is less than the limit.
-    const unsigned live = unsigned(
-        _mm256_movemask_pd(_mm256_cmp_pd(edges, _mm256_set1_pd(s.edgeLimit), _CMP_NLT_UQ)));
-    if (!live) return 0;
-    const __m256d greyNorm = _mm256_set1_pd(s.greyNorm);
-    const __m256d mean = _mm256_div_pd(boxLanes<Step>(at.grey, at.corners, spread), greyNorm);
-    const __m256d variance = _mm256_sub_pd(
-        _mm256_div_pd(boxLanes<Step>(at.square, at.corners, spread), _mm256_set1_pd(s.squareNorm)),
-        _mm256_mul_pd(mean, mean));
-    const __m256d sigma =
-        _mm256_blendv_pd(_mm256_set1_pd(1.0), _mm256_sqrt_pd(variance),
-                         _mm256_cmp_pd(variance, _mm256_setzero_pd(), _CMP_GT_OQ));
-    _mm256_storeu_pd(norms, _mm256_mul_pd(sigma, greyNorm));
-    return live;
-}
-#else
-template <int Step>
-unsigned HaarDetector::passLanes(const ScaledSize&, const std::uint8_t*, const double*, unsigned,
-                                 int) const {
-    return 0;
-}
-template <int Step>
-unsigned HaarDetector::normLanes(const ScaledSize&, const SumCorners&, double*, int) {
-    return 0;
-}
-unsigned HaarDetector::passWide(const ScaledSize&, const std::uint8_t*, const double*,
-                                unsigned) const {
-    return 0;
-}
-#endif
-
 void HaarDetector::scanRow(const ScaledSize& s, int y, int xFrom, int xTo,
                            std::vector<DetectionRect>& out) const {
-    const std::size_t entries = planeEntries(mapWidth_, mapHeight_);
-    const std::uint8_t* grey = area_;
-    const std::uint8_t* square = area_ + 4 * entries;
-    const std::uint8_t* edge = area_ + 8 * entries;
-    const std::size_t stride = std::size_t(mapWidth_) + 1;  // entries per row of a plane
+    constexpr int LANES = LaneKernels::LANES, WIDE = LaneKernels::WIDE;
+    const std::uint8_t* grey = sums_.grey();
+    const std::uint8_t* square = sums_.square();
+    const std::uint8_t* edge = sums_.edge();
+    const std::size_t stride = sums_.stride();
     const std::size_t c01 = s.width, c10 = s.height * stride, c11 = c10 + s.width;
     const int xEnd = std::min(mapWidth_ - s.width, xTo);
     const std::size_t row = std::size_t(y) * stride;
@@ -756,25 +355,25 @@ void HaarDetector::scanRow(const ScaledSize& s, int y, int xFrom, int xTo,
     // The edge test and the norms of four windows from x on.
     auto normsOf = [&](int x, double* norms) {
         const std::size_t base = 4 * (row + x);
-        const SumCorners at{grey + base, square + base, edge + base, corners};
-        return step == 1   ? normLanes<1>(s, at, norms, step)
-               : step == 2 ? normLanes<2>(s, at, norms, step)
-                           : normLanes<0>(s, at, norms, step);
+        const LaneKernels::SumCorners at{grey + base, square + base, edge + base, corners};
+        return LaneKernels::normLanes(s, at, norms, step);
     };
     // Sizes whose features fit in 32 bits go WIDE windows at a time with
     // a step of one column or from split sums, the rest of the row as below.
-    if (sideBySide_ && lanesAvailable() && wholeBands && s.featuresIn32Bits && stageStep == 1) {
+    const bool lanes = sideBySide_ && LaneKernels::available();
+    if (lanes && wholeBands && s.featuresIn32Bits && stageStep == 1) {
         for (; x + (WIDE - 1) * step < xEnd; x += WIDE * step) {
             double norms[WIDE];
             unsigned live = 0;
             for (int half = 0; half < WIDE; half += LANES) {
                 live |= normsOf(x + half * step, norms + half) << half;
             }
-            testGroup(x, WIDE, live, norms,
-                      [&](const std::uint8_t* window) { return passWide(s, window, norms, live); });
+            testGroup(x, WIDE, live, norms, [&](const std::uint8_t* window) {
+                return lanes_.passWide(s, window, norms, live);
+            });
         }
     }
-    if (sideBySide_ && lanesAvailable()) {
+    if (lanes) {
         for (; x + (LANES - 1) * step < xEnd; x += LANES * step) {
             double norms[LANES] = {1, 1, 1, 1};
             unsigned live = 0;
@@ -786,9 +385,7 @@ void HaarDetector::scanRow(const ScaledSize& s, int y, int xFrom, int xTo,
                 }
             }
             testGroup(x, LANES, live, norms, [&](const std::uint8_t* window) {
-                return stageStep == 1   ? passLanes<1>(s, window, norms, live, step)
-                       : stageStep == 2 ? passLanes<2>(s, window, norms, live, step)
-                                        : passLanes<0>(s, window, norms, live, step);
+                return lanes_.passLanes(s, window, norms, live, stageStep);
             });
         }
     }

@@ -10,6 +10,10 @@
 
 #include "haar/DetectionRect.h"
 #include "haar/HaarCascade.h"
+#include "haar/LaneKernels.h"
+#include "haar/RunningSums.h"
+#include "haar/ScaledSize.h"
+#include "haar/StumpValues.h"
 
 namespace raster {
 class BitmapData;
@@ -21,23 +25,19 @@ class CascadeDocument;
 
 // A Haar-cascade detector that scans a grey map with windows of growing size.
 //
-// Its running sums (grey values, squared grey values, edge values; each a
-// 32-bit plane one entry wider and taller than the map, holding the sum of
-// everything above and to the left) live in an area of the caller's working
-// memory. Sizes scanned a few columns apart read their features from a
-// copy of the grey sums split by column, in memory of the detector's own
-// (see MAX_SPLIT). A cycle of the scan is cut into steps: the first step
-// calls the image-update hook, builds the sums and scans the first part of
-// the window sizes, the second scans the rest. Blocks of rows and columns
-// of windows are scanned on the process's worker pool; the hits are put
-// together in scan order (window size, row, column) before step() returns,
-// the same at every size of the pool.
+// Its running sums (RunningSums) live in an area of the caller's working
+// memory; sizes scanned a few columns apart read their features from the
+// grey sums split by column, and neighbouring windows are tested side by
+// side where the processor allows (LaneKernels). A cycle of the scan is cut
+// into steps: the first step calls the image-update hook, builds the sums
+// and scans the first part of the window sizes, the second scans the rest.
+// Blocks of rows and columns of windows are scanned on the process's worker
+// pool; the hits are put together in scan order (window size, row, column)
+// before step() returns, the same at every size of the pool.
 class HaarDetector {
   public:
     // D: the smallest power of two that holds the three sum planes.
     static std::size_t workAreaSize(int width, int height);
-    // Entries of one sum plane: (width + 1) by (height + 1).
-    static std::size_t planeEntries(int width, int height);
 
     HaarDetector();
     ~HaarDetector();
@@ -87,51 +87,16 @@ class HaarDetector {
     static bool sideBySideAvailable();
 
   private:
-    struct ScaledNode;
-    struct StumpValues;
-    struct ScaledSize;
-
-    void buildSums();
     void scanSizes(std::size_t from, std::size_t to);
     // Windows of row y from column xFrom (a multiple of the step) up to xTo.
     void scanRow(const ScaledSize& size, int y, int xFrom, int xTo,
                  std::vector<DetectionRect>& out) const;
     template <bool WholeWeights>
     bool passesStages(const ScaledSize& size, const std::uint8_t* window, double norm) const;
-    // The same test for LANES windows at once, `step` columns apart from the
-    // one whose sums start at `window`, with their norms; `live` marks the
-    // lanes in use. Gives the mask of the lanes that pass. Step is `step`
-    // made fixed for 1 and 2, or 0 for any.
-    static constexpr int LANES = 4;
-    template <int Step>
-    unsigned passLanes(const ScaledSize& size, const std::uint8_t* window, const double* norms,
-                       unsigned live, int step) const;
-    // The same for WIDE windows next to each other (a step of one column, or
-    // split sums) of sizes whose features fit in 32 bits.
-    static constexpr int WIDE = 8;
-    unsigned passWide(const ScaledSize& size, const std::uint8_t* window, const double* norms,
-                      unsigned live) const;
-    // Sizes with a step of 2 to MAX_SPLIT columns and features that fit in
-    // 32 bits read their features from the grey sums split by column: for a
-    // step of k, row by row, k parts of every k-th entry (entry r, r + k,
-    // ...: part r). Windows a step apart then have their sums next to each
-    // other, which lets them go WIDE at a time as with a step of one.
-    static constexpr int MAX_SPLIT = 4;
-    // Entries of one part of a row split for `step`.
-    std::uint32_t splitPart(int step) const;
     // Where a window at (x, y) of a size reads its features.
     const std::uint8_t* stageWindow(const ScaledSize& size, int x, int y) const;
     // Scales the cascade to `size`, its nodes written from `nodes` on.
-    ScaledSize scale(const WindowSize& size, ScaledNode* nodes) const;
-    // The three sum planes at a window's corner, and the element offsets of
-    // the window's four corners from it.
-    struct SumCorners {
-        const std::uint8_t *grey, *square, *edge;
-        const std::uint32_t* corners;
-    };
-    template <int Step>
-    static unsigned normLanes(const ScaledSize& size, const SumCorners& at, double* norms,
-                              int step);
+    ScaledSize scale(const WindowSize& size, ScaledSize::Node* nodes) const;
 
     double baseScale_ = 2;
     double scaleIncrement_ = 1.2;
@@ -142,7 +107,8 @@ class HaarDetector {
     const std::uint8_t* edges_ = nullptr;
     std::function<void()> imageUpdate_;
 
-    std::uint8_t* area_ = nullptr;
+    RunningSums sums_;
+    LaneKernels lanes_;
     std::shared_ptr<const raster::BitmapData> map_;
     std::optional<HaarCascade> cascade_;
     int mapWidth_ = 0;
@@ -150,12 +116,8 @@ class HaarDetector {
     std::vector<WindowSize> sizes_;
     std::size_t firstStepSizes_ = 0;
     std::vector<ScaledSize> scaled_;  // the cascade scaled to each window size
-    std::unique_ptr<ScaledNode[]> nodes_;
+    std::unique_ptr<ScaledSize::Node[]> nodes_;
     std::unique_ptr<StumpValues[]> values_;
-    // The split grey sums for each step that some size reads them for, in
-    // one buffer; offsets in elements, or none.
-    std::unique_ptr<std::uint32_t[]> splitSums_;
-    std::optional<std::size_t> splitAt_[MAX_SPLIT + 1];
     bool wholeWeights_ = false;  // every weight of the cascade a small whole number
     int currentStep_ = -1;
     std::vector<DetectionRect> hits_;
