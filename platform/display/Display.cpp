@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
 
 #include "display/DisplayEvents.h"
 #include "display/Painter.h"
@@ -79,11 +80,29 @@ void Display::setRoot(std::shared_ptr<DisplayObject> root) {
 void Display::setViewPort(const raster::Rect& area) {
     viewPort_ = area;
     invalidate();
-    if (!context_) return;
-    const int w = static_cast<int>(area.right()), h = static_cast<int>(area.bottom());
+    if (context_) sizeBackBuffer();
+}
+
+void Display::sizeBackBuffer() {
+    const int w = static_cast<int>(viewPort_.right()), h = static_cast<int>(viewPort_.bottom());
     if (w > 0 && h > 0 && (w != context_->backBufferWidth() || h != context_->backBufferHeight())) {
         context_->configureBackBuffer(w, h, 0, false);
     }
+}
+
+void Display::lendBackBuffer(int width, int height) {
+    if (!context_) throw std::logic_error("display::Display::lendBackBuffer: no GPU context");
+    context_->setRenderToBackBuffer();
+    context_->configureBackBuffer(width, height, 0, false);
+}
+
+void Display::restoreBackBuffer() {
+    if (!context_) return;
+    context_->setRenderToBackBuffer();
+    sizeBackBuffer();
+    context_->clear(0, 0, 0, 1);
+    // Whatever the stage showed is gone from the back buffer.
+    invalidate();
 }
 
 double Display::contentScaleFactor() const {

@@ -81,6 +81,16 @@ class Display : public runtime::EventDispatcher {
     // Back-buffer pixels per stage point (horizontally).
     double contentScaleFactor() const;
 
+    // Sizes the back buffer to `width` by `height` (no antialiasing, no
+    // depth) and makes it the render target, for a picture drawn and read
+    // back at a size of its own (an effect run); restoreBackBuffer() gives it
+    // back. Throws std::logic_error without a context.
+    void lendBackBuffer(int width, int height);
+    // The back buffer at the display's own size again (the viewport's
+    // extent, as setViewPort() sizes it), the render target, cleared to
+    // opaque black; the stage is drawn anew at the next frame.
+    void restoreBackBuffer();
+
     void start();
     void stop();
     bool isStarted() const { return started_; }
@@ -133,6 +143,8 @@ class Display : public runtime::EventDispatcher {
                           raster::BitmapData& target);
 
   private:
+    // The back buffer sized to hold the viewport, unless it does already.
+    void sizeBackBuffer();
     void scheduleFrame(double dueAt);
     void onFrame();
     // Keeps frames coming: tweens, delayed calls or enter-frame listeners.

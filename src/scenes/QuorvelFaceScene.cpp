@@ -16,7 +16,6 @@
 #include "ext/WarpView.h"
 #include "gpu/Context3D.h"
 #include "gpu/image/FxPipeline.h"
-#include "graphics/ImgManip.h"
 #include "log.h"
 #include "morph/FaceData.h"
 #include "runtime/NativeApplication.h"
@@ -701,18 +700,6 @@ raster::BitmapDataPtr QuorvelFaceScene::capturePicture() {
     return picture;
 }
 
-void QuorvelFaceScene::restoreBackBuffer() {
-    gpu::Context3D* context = gpuContext();
-    display::Display* d = currentDisplay();
-    if (!context || !d) return;
-    // The display's full pixel size, as the export leaves it too.
-    const double factor = d->contentScaleFactor();
-    const int w = static_cast<int>(d->stage().stageWidth() * factor);
-    const int h = static_cast<int>(d->stage().stageHeight() * factor);
-    context->configureBackBuffer(std::max(1, w), std::max(1, h), 0, false);
-    context->clear(0, 0, 0, 1);
-}
-
 void QuorvelFaceScene::applyFilter(int filterID) {
     if (filterID < 0 || filterID >= FxProcessors::EFFECT_COUNT) {
         log("QuorvelFaceScene: no effect " + std::to_string(filterID));
@@ -720,46 +707,27 @@ void QuorvelFaceScene::applyFilter(int filterID) {
     }
     // An effect that cannot be shown is not chosen either: the record
     // keeps what the picture area shows.
-    gpu::Context3D* context = gpuContext();
-    if (!_gpuImg || !gpuProcessors || !context || !baseView) return;
+    display::Display* d = currentDisplay();
+    if (!_gpuImg || !gpuProcessors || !d || !d->context() || !baseView) return;
     currentFilter = filterID;
 
     raster::BitmapDataPtr result;
     try {
-        result = runChain(filterID, *context);
+        _gpuImg->uploadBitmap(*baseView);
+        // The export renders the recorded effect through the same run.
+        result = gpuProcessors->render(filterID, *_gpuImg, *d);
     } catch (const std::exception& e) {
-        // The display gets its back buffer back, and the picture area and
-        // the record agree on no effect.
+        // The display has its back buffer back; the picture area and the
+        // record agree on no effect.
         log(std::string("QuorvelFaceScene: effect ") + std::to_string(filterID) +
             " failed: " + e.what());
-        _gpuImg->removeAllProcessors();
-        restoreBackBuffer();
         dropEffect();
         return;
     }
-    _gpuImg->removeAllProcessors();
     collect(false);
-    restoreBackBuffer();
     renderView(*result);
     result->dispose();
     collect(true);
-}
-
-raster::BitmapDataPtr QuorvelFaceScene::runChain(int filterID, gpu::Context3D& context) {
-    context.configureBackBuffer(baseView->width(), baseView->height(), 0, false);
-    _gpuImg->uploadBitmap(*baseView);
-    _gpuImg->addProcessor(gpuProcessors->getImgProc(filterID));
-    context.clear(0, 0, 0, 1);
-    auto result = std::make_shared<raster::BitmapData>(_testImage->width(), _testImage->height(),
-                                                       true, 0xFF000000);
-    _gpuImg->renderToBitmapData(*result);
-    if (filterID == FxProcessors::NEGATIVE_EFFECT) {
-        // This effect is shown, and exported, as the negative of its chain.
-        raster::BitmapDataPtr negative = ImgManip::invert(*result);
-        result->dispose();
-        result = negative;
-    }
-    return result;
 }
 
 void QuorvelFaceScene::renderView(const raster::BitmapData& BD) {

@@ -20,9 +20,6 @@ class FilterView;
 class FxPipeline;
 class FxProcessors;
 class WarpView;
-namespace gpu {
-class Context3D;
-}
 namespace tween {
 class Animatable;
 class DelayedCall;
@@ -132,10 +129,8 @@ class QuorvelFaceScene final : public Scene {
 
     void onEffectButton();
     void applyFilter(int filterID);
-    raster::BitmapDataPtr runChain(int filterID, gpu::Context3D& context);
     void renderView(const raster::BitmapData& BD);
     raster::BitmapDataPtr capturePicture();
-    void restoreBackBuffer();
 
     void requestClose(const std::string& eventName);
     void showPicture();

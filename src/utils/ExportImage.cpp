@@ -16,7 +16,6 @@
 #include "ext/FxProcessors.h"
 #include "gpu/Context3D.h"
 #include "gpu/image/FxPipeline.h"
-#include "graphics/ImgManip.h"
 #include "log.h"
 #include "morph/FaceData.h"
 #include "runtime/NativeApplication.h"
@@ -69,21 +68,12 @@ BitmapDataPtr captureBackBuffer(display::DisplayObject& sprite, double scale, co
     return capture;
 }
 
-// The display's own back-buffer size: its stage times its content scale.
-void restoreDisplayBackBuffer(display::Display& display, gpu::Context3D& context) {
-    const double factor = display.contentScaleFactor();
-    context.setRenderToBackBuffer();
-    context.configureBackBuffer(int(display.stage().stageWidth() * factor),
-                                int(display.stage().stageHeight() * factor), 0, false);
-}
-
 // One effect run's GPU objects, released in the order the pipeline asks for
-// (pipeline, then its chain, then the table) and with the display's back
-// buffer set back, on the way out of a run that succeeded or threw.
+// (pipeline, then its chain, then the table), on the way out of a run that
+// succeeded or threw.
 class EffectRun {
   public:
-    EffectRun(display::Display& display, gpu::Context3D& context)
-        : display_(display), context_(context) {}
+    EffectRun() = default;
     EffectRun(const EffectRun&) = delete;
     EffectRun& operator=(const EffectRun&) = delete;
     ~EffectRun() {
@@ -106,12 +96,9 @@ class EffectRun {
         pipeline_.removeAllProcessors();
         table_.dispose();
         requestGarbageCollection();
-        restoreDisplayBackBuffer(display_, context_);
     }
 
   private:
-    display::Display& display_;
-    gpu::Context3D& context_;
     FxPipeline pipeline_;
     FxProcessors table_;
     bool finished_ = false;
@@ -208,9 +195,7 @@ BitmapDataPtr ExportImage::runEffect(BitmapDataPtr composite, int currentFilter)
     // preview does.
     const int w = composite->width(), h = composite->height();
     try {
-        EffectRun run(*display, *context);
-        context->configureBackBuffer(w, h, 0, false);
-        context->setRenderToBackBuffer();
+        EffectRun run;
         run.pipeline().init(context, 0, false, w, h, w, h);
         run.pipeline().uploadBitmap(*composite);
         // One upload is all the run makes: the staging bitmap goes with the
@@ -219,17 +204,9 @@ BitmapDataPtr ExportImage::runEffect(BitmapDataPtr composite, int currentFilter)
         composite->dispose();
         composite.reset();
         requestGarbageCollection();
-        run.pipeline().addProcessor(run.table().getImgProc(currentFilter));
-        context->clear(0, 0, 0, 1);
-        auto rendered = std::make_shared<BitmapData>(w, h, false, 0xFF000000);
-        run.pipeline().renderToBitmapData(*rendered);
-        // The editor shows this effect as the negative of its chain's
-        // output; the export gives the same picture.
-        if (currentFilter == FxProcessors::NEGATIVE_EFFECT) {
-            BitmapDataPtr negative = ImgManip::invert(*rendered);
-            rendered->dispose();
-            rendered = std::move(negative);
-        }
+        // The same run as the editor's preview, so the picture saved is the
+        // one shown.
+        BitmapDataPtr rendered = run.table().render(currentFilter, run.pipeline(), *display);
         run.finish();
         return rendered;
     } catch (const std::exception& error) {
@@ -300,7 +277,7 @@ BitmapDataPtr ExportImage::copyFullSpriteBD(display::DisplayObject* sprite) {
     const double factor = display ? display->contentScaleFactor() : 1;
     BitmapDataPtr capture = captureBackBuffer(*sprite, factor, "ExportImage.copyFullSpriteBD");
     if (!capture) return nullptr;
-    restoreDisplayBackBuffer(*display, *display->context());
+    display->restoreBackBuffer();
     auto result = std::make_shared<BitmapData>(capture->width(), capture->height(), true);
     result->copyPixels(*capture, capture->rect(), {0, 0});
     capture->dispose();

@@ -30,7 +30,6 @@
 #include "scenes/QuorvelFaceScene.h"
 #include "support/GpuTestContext.h"
 #include "support/ImageCheck.h"
-#include "support/PipelineRender.h"
 #include "support/ProcessMemory.h"
 #include "support/TestPaths.h"
 #include "utils/ExportImage.h"
@@ -167,17 +166,17 @@ class EditorTest : public ::testing::Test {
         return picture;
     }
 
-    // Effect `id` run straight through a pipeline of its own over `input`,
-    // with the negative for effect 6.
+    // Effect `id` run over `input` through a pipeline and a table of its own,
+    // by the run the editor and the export share.
     raster::BitmapDataPtr expectedEffect(const raster::BitmapData& input, int id) {
         FxProcessors chains;
+        FxPipeline pipeline;
         const int w = input.width(), h = input.height();
-        const int oldW = context_->backBufferWidth(), oldH = context_->backBufferHeight();
-        auto out = std::make_shared<raster::BitmapData>(w, h, true, 0xFF000000);
-        testing_support::renderThroughPipeline(*context_, input, {chains.getImgProc(id)}, *out);
+        pipeline.init(context_, 0, false, w, h, w, h);
+        pipeline.uploadBitmap(input);
+        raster::BitmapDataPtr out = chains.render(id, pipeline, *display_);
+        pipeline.dispose();
         chains.dispose();
-        context_->configureBackBuffer(oldW, oldH, 0, false);
-        if (id == FxProcessors::NEGATIVE_EFFECT) return ImgManip::invert(*out);
         return out;
     }
 

@@ -319,8 +319,7 @@ TEST_F(ExportTest, ThrowingEffectRunSetsTheBackBufferBack) {
     const BitmapDataPtr before = ExportImage::getfullImage(record(1, {}), false);
 
     const int maxTexture = FxPipeline::MAX_TEXTURE_SIZE;
-    // No source texture can be made this small: the pipeline's set-up fails
-    // after the back buffer has been sized for the run.
+    // No source texture can be made this small: the pipeline's set-up fails.
     FxPipeline::MAX_TEXTURE_SIZE = 0;
     try {
         ExportImage::getfullImage(record(1, {}));

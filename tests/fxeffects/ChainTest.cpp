@@ -6,6 +6,7 @@
 #include <string>
 
 #include "EffectRender.h"
+#include "display/Display.h"
 #include "ext/FxProcessors.h"
 #include "gpu/image/FxPipeline.h"
 #include "gpu/image/effects/FxAnselEffect.h"
@@ -19,6 +20,7 @@
 #include "gpu/image/filters/FxSobelEdges.h"
 #include "gpu/image/filters/FxUnsharpMask.h"
 #include "gpu/image/filters/FxVignette.h"
+#include "graphics/ImgManip.h"
 #include "support/GpuTestContext.h"
 #include "support/ImageCheck.h"
 #include "support/TestPaths.h"
@@ -88,6 +90,54 @@ TEST(FxProcessors, DisposingAfterThePipelineDisposedTheChainRaisesNothing) {
     run.pipeline.dispose();
     run.pipeline.removeAllProcessors();
     EXPECT_NO_THROW(table.dispose());
+}
+
+// --- the effect run that the editor and the export share ---------------------
+
+// What is shown of each effect is its chain's picture, for effect 6 alone
+// the negative of it; the display has its own back buffer back afterwards
+// and the chain is out of the pipeline.
+TEST(FxProcessors, RenderShowsTheChainAndGivesTheBackBufferBack) {
+    REQUIRE_GPU_CONTEXT(ctx);
+    display::Display display(ctx, 320, 480);
+    display.setViewPort({0, 0, 640, 960});
+    FxProcessors table;
+    PhotoPipeline run(ctx);
+    for (int id = 0; id < FxProcessors::EFFECT_COUNT; ++id) {
+        SCOPED_TRACE(id);
+        const raster::BitmapData chain = run.render(table.getImgProc(id));
+        run.pipeline.uploadBitmap(run.picture);
+        const raster::BitmapDataPtr shown = table.render(id, run.pipeline, display);
+        EXPECT_EQ(ctx->backBufferWidth(), 640);
+        EXPECT_EQ(ctx->backBufferHeight(), 960);
+        EXPECT_EQ(run.pipeline.processorsCount(), 0);
+        ASSERT_EQ(shown->width(), run.picture.width());
+        ASSERT_EQ(shown->height(), run.picture.height());
+        EXPECT_EQ(
+            maxDifference(*shown,
+                          id == FxProcessors::NEGATIVE_EFFECT ? *ImgManip::invert(chain) : chain),
+            0);
+    }
+    run.pipeline.dispose();
+    table.dispose();
+}
+
+// A back buffer the context refuses ends the run with the context's error,
+// the display's own back buffer still in place and drawn into.
+TEST(FxProcessors, ARefusedBackBufferEndsTheRunWithTheDisplaysInPlace) {
+    REQUIRE_GPU_CONTEXT(ctx);
+    display::Display display(ctx, 320, 480);
+    FxProcessors table;
+    const int tooWide = ctx->maxTextureSize() + 1;
+    FxPipeline pipeline;
+    pipeline.init(ctx, 0, false, tooWide, 4, tooWide, 4);
+    EXPECT_THROW(table.render(0, pipeline, display), gpu::GpuError);
+    EXPECT_EQ(ctx->backBufferWidth(), 320);
+    EXPECT_EQ(ctx->backBufferHeight(), 480);
+    EXPECT_FALSE(ctx->renderingToTexture());
+    EXPECT_EQ(pipeline.processorsCount(), 0);
+    pipeline.dispose();
+    table.dispose();
 }
 
 class EffectChain : public testing::TestWithParam<int> {};
