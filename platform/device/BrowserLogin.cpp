@@ -14,15 +14,12 @@
 #include <QTimer>
 #include <QUrlQuery>
 
+#include "device/QtText.h"
 #include "runtime/Clock.h"
 
 namespace device {
 
 namespace {
-
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 BrowserLogin::Browser& installedBrowser() {
     static BrowserLogin::Browser browser;

@@ -13,16 +13,13 @@
 #include <set>
 #include <sstream>
 
+#include "device/QtText.h"
 #include "runtime/Clock.h"
 #include "runtime/Console.h"
 
 namespace device {
 
 namespace {
-
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 void log(const std::string& line) {
     runtime::Console::write("Facebook: " + line);

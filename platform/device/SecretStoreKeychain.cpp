@@ -2,17 +2,10 @@
 
 #include <qt6keychain/keychain.h>
 
+#include "device/QtText.h"
 #include "runtime/Console.h"
 
 namespace device {
-
-namespace {
-
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-}  // namespace
 
 SecretStoreKeychain::SecretStoreKeychain(std::string service, int timeoutMs)
     : service_(std::move(service)), timeoutMs_(timeoutMs) {
