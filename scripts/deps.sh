@@ -12,7 +12,7 @@ PACKAGES=(
   xvfb xauth libgl1-mesa-dri libegl-mesa0 mesa-utils
   fonts-liberation opencv-data libopencv-dev
   xdotool x11-apps imagemagick python3
-  qt6-networkauth-dev qtkeychain-qt6-dev
+  qtkeychain-qt6-dev
   libcurl4-openssl-dev libturbojpeg0-dev
   libssl-dev
 )

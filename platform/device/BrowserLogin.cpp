@@ -1,25 +1,24 @@
 #include "device/BrowserLogin.h"
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDesktopServices>
-#include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QOAuth2AuthorizationCodeFlow>
-#include <QOAuthHttpServerReplyHandler>
 #include <QRandomGenerator>
 #include <QTimer>
+#include <QUrl>
 #include <QUrlQuery>
 
+#include "device/LoopbackListener.h"
 #include "device/QtText.h"
 #include "runtime/Clock.h"
+#include "runtime/WholeNumber.h"
 
 namespace device {
 
 namespace {
+
+using Fields = std::vector<std::pair<std::string, std::string>>;
 
 BrowserLogin::Browser& installedBrowser() {
     static BrowserLogin::Browser browser;
@@ -42,31 +41,39 @@ std::string randomText(int bytes) {
     return base64url(random);
 }
 
+// Words from outside for a log line: printable ASCII, not too long.
+std::string printable(const QString& text) {
+    std::string out;
+    for (const QChar c : text.left(200))
+        out += c.unicode() >= 0x20 && c.unicode() < 0x7F ? char(c.unicode()) : ' ';
+    return out;
+}
+
 // The text of a failed token answer: RFC 6749's error and description, or the
 // message of a Graph-style error object.
-std::string serviceError(const QByteArray& body) {
-    const QJsonObject json = QJsonDocument::fromJson(body).object();
+std::string serviceError(const std::string& body) {
+    const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(body)).object();
     const QJsonValue error = json.value("error");
-    if (error.isObject()) return error.toObject().value("message").toString().toStdString();
-    std::string text = error.toString().toStdString();
+    if (error.isObject()) return printable(error.toObject().value("message").toString());
+    std::string text = printable(error.toString());
     const QString description = json.value("error_description").toString();
-    if (!description.isEmpty()) text += (text.empty() ? "" : ": ") + description.toStdString();
+    if (!description.isEmpty()) text += (text.empty() ? "" : ": ") + printable(description);
     return text;
 }
 
-// The loopback listener of Qt Network Authorization, which also hands over
-// the token endpoint's reply, so that every way it can fail is seen.
-class LoopbackListener : public QOAuthHttpServerReplyHandler {
-  public:
-    using QOAuthHttpServerReplyHandler::QOAuthHttpServerReplyHandler;
-    std::function<void(QNetworkReply*)> onTokenReply;
-    void networkReplyFinished(QNetworkReply* reply) override {
-        if (onTokenReply) onTokenReply(reply);
+// `fields` with `extra` added, an extra field replacing one of the same name.
+Fields withExtra(Fields fields, const std::map<std::string, std::string>& extra) {
+    for (const auto& [name, value] : extra) {
+        std::erase_if(fields, [&name](const auto& field) { return field.first == name; });
+        fields.emplace_back(name, value);
     }
-};
+    return fields;
+}
 
-// Largest token answer read.
-constexpr qint64 MAX_TOKEN_ANSWER = 64 * 1024;
+// The address of a login's answer on the loopback listener.
+std::string callbackAddress(int port) {
+    return "http://127.0.0.1:" + std::to_string(port) + "/callback";
+}
 
 }  // namespace
 
@@ -76,146 +83,99 @@ class BrowserLogin::Attempt {
         : settings_(settings), finish_(std::move(finish)) {}
 
     ~Attempt() {
-        // Replies that the network ends on its way out are no outcome.
+        // The token request ends unanswered; answers still being written to
+        // the browser go out.
         ended_ = true;
-        if (listener_) listener_->close();
+        if (tokenRequest_) runtime::cancelFetch(tokenRequest_);
     }
 
     void begin() {
-        for (const std::string& refused :
-             {refusedAddress("the authorization address", settings_.authorizationUrl,
-                             settings_.allowPlainLoopback),
-              refusedAddress("the token address", settings_.tokenUrl,
-                             settings_.allowPlainLoopback)}) {
-            if (!refused.empty()) return fail(refused);
+        for (const auto& [what, address] :
+             {std::pair{"the authorization address", settings_.authorizationUrl},
+              std::pair{"the token address", settings_.tokenUrl}}) {
+            const std::string refusal = runtime::addressRefusal(address);
+            if (!refusal.empty()) return fail(std::string(what) + " must be https: " + refusal);
         }
-        const QUrl authorization(qs(settings_.authorizationUrl));
-        const QUrl token(qs(settings_.tokenUrl));
         if (settings_.clientId.empty()) return fail("no client id");
-
-        listener_ = std::make_unique<LoopbackListener>(
-            QHostAddress(QHostAddress::LocalHost), static_cast<quint16>(settings_.loopbackPort));
-        if (!listener_->isListening()) return fail("no loopback port to listen on");
-        listener_->setCallbackPath("callback");
-        listener_->setCallbackText(qs(answerPage(settings_.serviceName, false)));
-        listener_->onTokenReply = [this](QNetworkReply* reply) { tokenReply(reply); };
-        // Ahead of the flow's own handler, which drops a wrong state silently.
-        QObject::connect(listener_.get(), &QAbstractOAuthReplyHandler::callbackReceived, &context_,
-                         [this](const QVariantMap& values) { answer(values); });
-
-        network_.setTransferTimeout(settings_.requestTimeoutMs);
-        flow_ = std::make_unique<QOAuth2AuthorizationCodeFlow>(&network_);
-        flow_->setAuthorizationUrl(authorization);
-        flow_->setAccessTokenUrl(token);
-        flow_->setClientIdentifier(qs(settings_.clientId));
-        QStringList scopes;
-        for (const auto& scope : settings_.scopes) scopes << qs(scope);
-        flow_->setScope(scopes.join(qs(settings_.scopeSeparator)));
-        flow_->setReplyHandler(listener_.get());
+        if (!listener_.listen(settings_.loopbackPort, "/callback",
+                              [this](const std::string& query) { return answer(query); })) {
+            return fail("no loopback port to listen on");
+        }
+        redirectUri_ = callbackAddress(listener_.port());
         state_ = randomText(24);
-        flow_->setState(qs(state_));
         verifier_ = makeVerifier();
-        flow_->setModifyParametersFunction(
-            [this](QAbstractOAuth::Stage stage, QMultiMap<QString, QVariant>* parameters) {
-                addParameters(stage, *parameters);
-            });
-        QObject::connect(flow_.get(), &QAbstractOAuth::authorizeWithBrowser, &context_,
-                         [this](const QUrl& url) {
-                             if (!openInBrowser(url.toString(QUrl::FullyEncoded).toStdString())) {
-                                 fail("no browser could be opened");
-                             }
-                         });
+
+        std::string scope;
+        for (const auto& name : settings_.scopes) {
+            scope += (scope.empty() ? "" : settings_.scopeSeparator) + name;
+        }
+        Fields fields = {{"response_type", "code"},
+                         {"client_id", settings_.clientId},
+                         {"redirect_uri", redirectUri_}};
+        if (!scope.empty()) fields.emplace_back("scope", scope);
+        fields.insert(fields.end(), {{"state", state_},
+                                     {"code_challenge", challengeOf(verifier_)},
+                                     {"code_challenge_method", "S256"}});
+        QUrl authorization(qs(settings_.authorizationUrl));
+        const QString own = authorization.query(QUrl::FullyEncoded);
+        const QString added =
+            qs(runtime::urlEncodedForm(withExtra(fields, settings_.authorizationParams)));
+        authorization.setQuery(own.isEmpty() ? added : own + "&" + added);
 
         answerTimer_.setSingleShot(true);
-        QObject::connect(&answerTimer_, &QTimer::timeout, &context_,
+        QObject::connect(&answerTimer_, &QTimer::timeout, &answerTimer_,
                          [this] { end(Result::Cancelled, "no answer from the browser in time"); });
         answerTimer_.start(settings_.answerTimeoutMs);
-        flow_->grant();
+        if (!openInBrowser(authorization.toString(QUrl::FullyEncoded).toStdString())) {
+            fail("no browser could be opened");
+        }
     }
 
   private:
-    void addParameters(QAbstractOAuth::Stage stage, QMultiMap<QString, QVariant>& parameters) {
-        const auto set = [&parameters](const std::string& key, const std::string& value) {
-            parameters.remove(qs(key));
-            parameters.insert(qs(key), qs(value));
-        };
-        if (stage == QAbstractOAuth::Stage::RequestingAuthorization) {
-            set("code_challenge", challengeOf(verifier_));
-            set("code_challenge_method", "S256");
-            for (const auto& [key, value] : settings_.authorizationParams) set(key, value);
-        } else if (stage == QAbstractOAuth::Stage::RequestingAccessToken) {
-            set("code_verifier", verifier_);
-            for (const auto& [key, value] : settings_.tokenParams) set(key, value);
+    // A request on the loopback listener.
+    LoopbackListener::Page answer(const std::string& query) {
+        const Callback callback = readCallback(query, state_);
+        if (ended_ || answered_ || callback.kind == Callback::Kind::Forged) {
+            return {400,
+                    "<h1>Not signed in</h1><p>This page is not the answer the app is waiting "
+                    "for, so it changes nothing. Go back to the sign-in window and try "
+                    "again.</p>"};
         }
-    }
-
-    // The browser's answer on the loopback listener.
-    void answer(const QVariantMap& values) {
-        if (ended_ || answered_) return;
         answered_ = true;
         answerTimer_.stop();
-        // The listener answers the browser once this returns, with the text
-        // set last: the failure's unless the answer holds a code.
-        listener_->setCallbackText(qs(answerPage(settings_.serviceName, false)));
-        // One answer only: later requests find nobody listening.
-        QTimer::singleShot(0, &context_, [this] { listener_->close(); });
-
-        const std::string error = values.value("error").toString().toStdString();
-        if (error == "access_denied") return end(Result::Cancelled, "the user declined");
-        if (!error.empty()) {
-            const std::string description =
-                values.value("error_description").toString().toStdString();
-            return fail("the service refused: " + error +
-                        (description.empty() ? "" : ": " + description));
+        listener_.close();
+        switch (callback.kind) {
+            case Callback::Kind::Declined:
+                end(Result::Cancelled, callback.reason);
+                break;
+            case Callback::Kind::Refused:
+            case Callback::Kind::Forged:
+                fail(callback.reason);
+                break;
+            case Callback::Kind::Code:
+                exchange(callback.code);
+                return {200, answerPage(settings_.serviceName, true)};
         }
-        if (values.value("state").toString().toStdString() != state_) {
-            return fail("the answer's state is not the login's");
-        }
-        if (values.value("code").toString().isEmpty()) return fail("the answer holds no code");
-        listener_->setCallbackText(qs(answerPage(settings_.serviceName, true)));
-        // The flow now sends the code to the token endpoint; the network's
-        // time-out bounds that, this timer a request that never went out.
-        tokenTimer_.setSingleShot(true);
-        QObject::connect(&tokenTimer_, &QTimer::timeout, &context_,
-                         [this] { fail("no answer from the token endpoint"); });
-        tokenTimer_.start(settings_.requestTimeoutMs + 5000);
+        return {200, answerPage(settings_.serviceName, false)};
     }
 
-    void tokenReply(QNetworkReply* reply) {
-        reply->deleteLater();
-        if (ended_) return;
-        tokenTimer_.stop();
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QByteArray body = reply->isOpen() ? reply->read(MAX_TOKEN_ANSWER + 1) : QByteArray();
-        if (reply->error() == QNetworkReply::OperationCanceledError ||
-            reply->error() == QNetworkReply::TimeoutError) {
-            return fail("the token endpoint did not answer in time");
-        }
-        if (status >= 400) {
-            const std::string message = serviceError(body);
-            return fail("the token endpoint refused the code (HTTP " + std::to_string(status) +
-                        ")" + (message.empty() ? "" : ": " + message));
-        }
-        if (reply->error() != QNetworkReply::NoError) {
-            return fail("the token request failed: " + reply->errorString().toStdString());
-        }
-        if (body.size() > MAX_TOKEN_ANSWER) return fail("the token endpoint's answer is too large");
-        QJsonParseError parseError{};
-        const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
-        if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
-            return fail("the token endpoint's answer is not a JSON object");
-        }
-        const QJsonObject json = document.object();
-        Outcome outcome;
-        outcome.result = Result::LoggedIn;
-        outcome.tokens.accessToken = json.value("access_token").toString().toStdString();
-        outcome.tokens.refreshToken = json.value("refresh_token").toString().toStdString();
-        outcome.tokens.tokenType = json.value("token_type").toString().toStdString();
-        outcome.tokens.expiresIn = static_cast<std::int64_t>(json.value("expires_in").toDouble());
-        if (outcome.tokens.accessToken.empty()) {
-            return fail("the token endpoint's answer holds no access token");
-        }
-        finish(std::move(outcome));
+    void exchange(const std::string& code) {
+        const Fields fields = withExtra({{"grant_type", "authorization_code"},
+                                         {"code", code},
+                                         {"redirect_uri", redirectUri_},
+                                         {"client_id", settings_.clientId},
+                                         {"code_verifier", verifier_}},
+                                        settings_.tokenParams);
+        tokenRequest_ =
+            runtime::fetch(tokenRequest(settings_, fields), [this](runtime::FetchResult result) {
+                tokenRequest_ = 0;
+                TokenAnswer read = readTokenAnswer(result);
+                if (!read.ok) return fail(read.reason);
+                Outcome outcome;
+                outcome.result = Result::LoggedIn;
+                outcome.tokens = std::move(read.tokens);
+                finish(std::move(outcome));
+            });
     }
 
     void fail(const std::string& reason) { end(Result::Failed, reason); }
@@ -231,34 +191,113 @@ class BrowserLogin::Attempt {
         if (ended_) return;
         ended_ = true;
         answerTimer_.stop();
-        tokenTimer_.stop();
+        listener_.close();
         finish_(std::move(outcome));
     }
 
     Settings settings_;
     std::function<void(Outcome)> finish_;
+    std::string redirectUri_;
     std::string state_;
     std::string verifier_;
     bool answered_ = false;
     bool ended_ = false;
-    QObject context_;
-    // The listener outlives the network, whose replies call back into it.
-    std::unique_ptr<LoopbackListener> listener_;
-    QNetworkAccessManager network_;
-    std::unique_ptr<QOAuth2AuthorizationCodeFlow> flow_;
+    LoopbackListener listener_;
     QTimer answerTimer_;
-    QTimer tokenTimer_;
+    runtime::FetchId tokenRequest_ = 0;
 };
 
-std::string BrowserLogin::refusedAddress(const std::string& what, const std::string& address,
-                                         bool allowPlainLoopback) {
-    const QUrl url(qs(address));
-    if (!url.isValid() || url.host().isEmpty()) return what + " is not an address";
-    if (url.scheme() == "https") return {};
-    const QHostAddress host(url.host());
-    const bool loopback = url.host() == "localhost" || (!host.isNull() && host.isLoopback());
-    if (url.scheme() == "http" && allowPlainLoopback && loopback) return {};
-    return what + " must be an https address";
+BrowserLogin::Callback BrowserLogin::readCallback(const std::string& query,
+                                                  const std::string& state) {
+    const QUrlQuery fields(qs(query));
+    const auto only = [&fields](const char* name, QString* value) {
+        const QStringList all = fields.allQueryItemValues(name, QUrl::FullyDecoded);
+        if (all.size() > 1) return false;
+        *value = all.isEmpty() ? QString() : all.first();
+        return true;
+    };
+    QString answeredState, code, error, description;
+    Callback callback;
+    // Two of a kind could be read two ways: no answer of the service's.
+    if (!only("state", &answeredState) || !only("code", &code) || !only("error", &error) ||
+        !only("error_description", &description) || state.empty() ||
+        answeredState.toStdString() != state) {
+        callback.reason = "the answer's state is not the login's";
+        return callback;
+    }
+    if (error == "access_denied") {
+        callback.kind = Callback::Kind::Declined;
+        callback.reason = "the user declined";
+    } else if (!error.isEmpty()) {
+        callback.kind = Callback::Kind::Refused;
+        callback.reason = "the service refused: " + printable(error) +
+                          (description.isEmpty() ? "" : ": " + printable(description));
+    } else if (code.isEmpty()) {
+        callback.kind = Callback::Kind::Refused;
+        callback.reason = "the answer holds no code";
+    } else {
+        callback.kind = Callback::Kind::Code;
+        callback.code = code.toStdString();
+    }
+    return callback;
+}
+
+BrowserLogin::TokenAnswer BrowserLogin::readTokenAnswer(const runtime::FetchResult& answer) {
+    using runtime::FetchFailure;
+    TokenAnswer read;
+    if (answer.failure == FetchFailure::TimedOut) {
+        read.reason = "the token endpoint did not answer in time";
+        return read;
+    }
+    if (answer.failure == FetchFailure::TooLarge) {
+        read.reason = "the token endpoint's answer is too large";
+        return read;
+    }
+    if (answer.status >= 400) {
+        const std::string message = serviceError(answer.bytes);
+        read.reason = "the token endpoint refused the code (HTTP " + std::to_string(answer.status) +
+                      ")" + (message.empty() ? "" : ": " + message);
+        return read;
+    }
+    if (!answer.ok) {
+        read.reason = "the token request failed: " + answer.error;
+        return read;
+    }
+    QJsonParseError parseError{};
+    const QJsonDocument document =
+        QJsonDocument::fromJson(QByteArray::fromStdString(answer.bytes), &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
+        read.reason = "the token endpoint's answer is not a JSON object";
+        return read;
+    }
+    const QJsonObject json = document.object();
+    read.tokens.accessToken = json.value("access_token").toString().toStdString();
+    read.tokens.refreshToken = json.value("refresh_token").toString().toStdString();
+    read.tokens.tokenType = json.value("token_type").toString().toStdString();
+    // Whatever number the service sends, a life from 0 ("not said") to the
+    // longest one taken.
+    read.tokens.expiresIn =
+        runtime::clampedWhole(json.value("expires_in").toDouble(), 0, MAX_EXPIRES_IN);
+    if (read.tokens.accessToken.empty()) {
+        read.reason = "the token endpoint's answer holds no access token";
+        return read;
+    }
+    read.ok = true;
+    return read;
+}
+
+runtime::FetchRequest BrowserLogin::tokenRequest(const Settings& settings, const Fields& fields) {
+    runtime::FetchRequest request;
+    request.url = settings.tokenUrl;
+    request.method = "POST";
+    request.headers = {{"Content-Type", "application/x-www-form-urlencoded"},
+                       {"Accept", "application/json"}};
+    request.body = runtime::urlEncodedForm(fields);
+    // The code and the verifier, or a refresh token, ride in the body.
+    request.credential = true;
+    request.maxBytes = MAX_TOKEN_ANSWER;
+    request.deadlineMs = settings.requestTimeoutMs;
+    return request;
 }
 
 std::string BrowserLogin::answerPage(const std::string& serviceName, bool signedIn) {
@@ -291,8 +330,8 @@ void BrowserLogin::start(const Settings& settings, Done done) {
     const auto id = ++attemptId_;
     attempt_ = std::make_unique<Attempt>(
         settings, [this, id, alive = std::weak_ptr<bool>(alive_), done](Outcome outcome) {
-            // Always on a later turn, and never inside the flow's own calls,
-            // so that the attempt can go before `done` runs.
+            // Always on a later turn, and never inside the attempt's own
+            // calls, so that the attempt can go before `done` runs.
             runtime::callLater([this, id, alive, done, outcome = std::move(outcome)] {
                 if (!alive.lock() || id != attemptId_) return;
                 auto ended = std::move(attempt_);

@@ -7,16 +7,21 @@
 #include <string>
 #include <vector>
 
+#include "runtime/Fetch.h"
+
 namespace device {
 
 // An OAuth 2.0 login of a native app in the system browser: the authorization
 // code flow with a loopback redirect (RFC 8252) and PKCE (RFC 7636, S256).
 //
-// Qt Network Authorization runs the flow. A listener on 127.0.0.1, on a port
-// the system picks unless set, takes the browser's one answer and closes; the answer's
-// state is checked against the one sent; the code goes with the PKCE verifier
-// to the token endpoint. Nothing of the answer or the tokens is written to the
-// debug log or to the reasons of a failure.
+// A listener on 127.0.0.1, on a port the system picks unless set, waits for
+// the browser's answer: one whose state is not the login's is answered with
+// an error page and changes nothing, so that a page that sends the browser
+// to the listener first cannot end the login; the listener closes at the
+// answer with the login's state or at the time-out. The code then goes with
+// the PKCE verifier to the token endpoint, through the runtime's requests
+// (runtime::fetch), which send it nowhere else. Nothing of the answer or the
+// tokens is written to the debug log or to the reasons of a failure.
 //
 // One login at a time; its outcome comes once, on a later turn than start().
 class BrowserLogin {
@@ -35,14 +40,11 @@ class BrowserLogin {
         // How long the user may take in the browser; no answer by then is a
         // cancel.
         int answerTimeoutMs = 5 * 60 * 1000;
-        // Inactivity time-out of the token request.
+        // How long the token request may take once sent.
         int requestTimeoutMs = 30000;
         // The loopback port of the answer; 0: one the system picks, for
         // services that accept any port on the loopback redirect.
         int loopbackPort = 0;
-        // Only https endpoints are used unless this is set, which lets tests
-        // use plain http on the loopback interface (and nowhere else).
-        bool allowPlainLoopback = false;
         // The service's name as the browser's page names it, once the
         // browser has handed over the answer ("Signed in to Twitter.").
         std::string serviceName;
@@ -97,11 +99,43 @@ class BrowserLogin {
     static std::string makeVerifier();
     static std::string challengeOf(const std::string& verifier);
 
-    // Empty when `address` may carry secrets: https, or with
-    // `allowPlainLoopback` plain http to the loopback interface; else why not,
-    // opening with `what`.
-    static std::string refusedAddress(const std::string& what, const std::string& address,
-                                      bool allowPlainLoopback);
+    // Largest token answer read.
+    static constexpr std::uint64_t MAX_TOKEN_ANSWER = 64 * 1024;
+    // The longest life of a token taken from an answer (ten years, in
+    // seconds): a longer one is read as this.
+    static constexpr std::int64_t MAX_EXPIRES_IN = 10ll * 366 * 24 * 3600;
+
+    // What the browser's answer on the loopback address says, by its query
+    // (percent-encoded) and the state the login sent.
+    struct Callback {
+        enum class Kind {
+            // The code to trade for tokens.
+            Code,
+            // The user declined.
+            Declined,
+            // The service refused, or the answer holds no code.
+            Refused,
+            // Not the login's answer: its state is missing or another's.
+            Forged,
+        };
+        Kind kind = Kind::Forged;
+        std::string code;
+        // Why it is no code, fit for a debug log line.
+        std::string reason;
+    };
+    static Callback readCallback(const std::string& query, const std::string& state);
+
+    // What a token endpoint's answer says: the tokens, or why there are
+    // none (fit for a debug log line, never holding a secret).
+    struct TokenAnswer {
+        bool ok = false;
+        Tokens tokens;
+        std::string reason;
+    };
+    static TokenAnswer readTokenAnswer(const runtime::FetchResult& answer);
+    // A request to the token endpoint of `settings` with these form fields.
+    static runtime::FetchRequest tokenRequest(
+        const Settings& settings, const std::vector<std::pair<std::string, std::string>>& fields);
 
     // What the browser shows once it has handed the answer over: that the
     // user is signed in to `serviceName`, or that the sign-in did not go

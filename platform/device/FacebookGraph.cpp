@@ -2,12 +2,9 @@
 
 #include <QBuffer>
 #include <QDateTime>
-#include <QHttpMultiPart>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QSslConfiguration>
+#include <QUrl>
 #include <QUrlQuery>
 #include <algorithm>
 #include <set>
@@ -16,6 +13,8 @@
 #include "device/QtText.h"
 #include "runtime/Clock.h"
 #include "runtime/Console.h"
+#include "runtime/FormData.h"
+#include "runtime/WholeNumber.h"
 
 namespace device {
 
@@ -49,8 +48,9 @@ bool isGraphPath(const std::string& path) {
 }
 
 // The service's message from a Graph error answer, or empty.
-std::string graphError(const QByteArray& body, int* code) {
-    const QJsonObject error = QJsonDocument::fromJson(body).object().value("error").toObject();
+std::string graphError(const std::string& body, int* code) {
+    const QJsonObject error =
+        QJsonDocument::fromJson(QByteArray::fromStdString(body)).object().value("error").toObject();
     if (code) *code = error.value("code").toInt();
     return error.value("message").toString().toStdString();
 }
@@ -106,14 +106,11 @@ bool encode(const raster::BitmapData& picture, QByteArray* bytes, QString* type)
 }  // namespace
 
 FacebookGraph::FacebookGraph(FacebookSettings settings)
-    : settings_(std::move(settings)), secrets_(SecretStore::getInstance()) {
-    network_.setTransferTimeout(settings_.requestTimeoutMs);
-    // Certificates are checked on every request; nothing here ever ignores
-    // an SSL error.
-    network_.setStrictTransportSecurityEnabled(true);
-}
+    : settings_(std::move(settings)), secrets_(SecretStore::getInstance()) {}
 
-FacebookGraph::~FacebookGraph() = default;
+FacebookGraph::~FacebookGraph() {
+    for (const runtime::FetchId id : requests_) runtime::cancelFetch(id);
+}
 
 std::string FacebookGraph::tokenKey() const {
     return "facebook/" + settings_.appId + "/token";
@@ -137,25 +134,28 @@ void FacebookGraph::storedTokenRead(std::optional<std::string> secret) {
     if (!secret) return checkFinished(false);
     const QJsonObject record = QJsonDocument::fromJson(QByteArray::fromStdString(*secret)).object();
     const std::string token = record.value("access_token").toString().toStdString();
-    const auto expiresAt = static_cast<std::int64_t>(record.value("expires_at").toDouble());
-    if (token.empty() || (expiresAt != 0 && expiresAt <= nowSeconds())) {
+    // Seconds since the epoch, 0 for none; anything else is no token of ours.
+    const QJsonValue end = record.value("expires_at");
+    const auto expiresAt = end.isUndefined() ? std::optional<std::int64_t>(0)
+                           : end.isDouble()  ? runtime::wholeIn(end.toDouble(), 0, 1ll << 53)
+                                             : std::nullopt;
+    if (token.empty() || !expiresAt || (*expiresAt != 0 && *expiresAt <= nowSeconds())) {
         forgetToken();
         return checkFinished(false);
     }
     token_ = token;
-    expiresAt_ = expiresAt;
-    // Whether the service still accepts it: the cheapest question there is.
-    QNetworkReply* reply = network_.get(graphRequestTo("me", {{"fields", "id"}}));
-    watch(reply, [this](QNetworkReply* answer, bool) {
-        const int status = answer->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (status >= 400) {
+    expiresAt_ = *expiresAt;
+    // Whether the service still accepts it: the cheapest question there is,
+    // under the same rules as every other request that carries the token.
+    send(graphRequestTo("me", {{"fields", "id"}}), [this](const runtime::FetchResult& answer) {
+        if (answer.status >= 400) {
             int code = 0;
-            graphError(answer->readAll(), &code);
+            graphError(answer.bytes, &code);
             // 190: the token is invalid or expired; anything else may pass.
-            if (code == 190 || status == 401) forgetToken();
+            if (code == 190 || answer.status == 401) forgetToken();
             return checkFinished(false);
         }
-        checkFinished(answer->error() == QNetworkReply::NoError && status == 200);
+        checkFinished(answer.ok && answer.status == 200);
     });
 }
 
@@ -221,7 +221,6 @@ void FacebookGraph::startBrowserLogin() {
     login.loopbackPort = settings_.redirectPort;
     login.answerTimeoutMs = settings_.loginTimeoutMs;
     login.requestTimeoutMs = settings_.requestTimeoutMs;
-    login.allowPlainLoopback = settings_.allowPlainLoopback;
     const auto alive = aliveToken();
     browserLogin_.start(login, [this, alive](BrowserLogin::Outcome outcome) {
         if (*alive) loginFinished(std::move(outcome));
@@ -257,43 +256,32 @@ void FacebookGraph::forgetToken() {
     secrets_->remove(tokenKey());
 }
 
-QNetworkRequest FacebookGraph::graphRequestTo(const std::string& path,
-                                              const SocialSharing::GraphParams& query) {
+runtime::FetchRequest FacebookGraph::graphRequestTo(const std::string& path,
+                                                    const SocialSharing::GraphParams& query) const {
     QUrl url(qs(settings_.graphUrl + "/" + path));
     QUrlQuery fields;
     for (const auto& [key, value] : query) fields.addQueryItem(qs(key), qs(value));
     if (!query.empty()) url.setQuery(fields);
-    QNetworkRequest request(url);
+    runtime::FetchRequest request;
+    request.url = url.toString(QUrl::FullyEncoded).toStdString();
     // The token rides in a header, never in the address, which error texts
     // and logs may show.
-    request.setRawHeader("Authorization",
-                         QByteArray("Bearer ") + QByteArray::fromStdString(token_));
-    request.setRawHeader("Accept", "application/json");
-    request.setTransferTimeout(settings_.requestTimeoutMs);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::NoLessSafeRedirectPolicy);
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    request.setSslConfiguration(tls);
+    request.headers = {{"Authorization", "Bearer " + token_}, {"Accept", "application/json"}};
+    request.credential = true;
+    request.maxBytes = std::uint64_t(std::max<std::int64_t>(0, settings_.maxAnswerBytes));
+    request.deadlineMs = settings_.requestTimeoutMs;
     return request;
 }
 
-void FacebookGraph::watch(QNetworkReply* reply,
-                          std::function<void(QNetworkReply*, bool tooLarge)> done) {
-    auto tooLarge = std::make_shared<bool>(false);
-    const std::int64_t bound = settings_.maxAnswerBytes;
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                     [reply, tooLarge, bound](qint64 received, qint64) {
-                         if (received > bound && !*tooLarge) {
-                             *tooLarge = true;
-                             reply->abort();
-                         }
-                     });
-    const auto alive = aliveToken();
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, tooLarge, alive, done] {
-        reply->deleteLater();
-        if (*alive) done(reply, *tooLarge);
-    });
+void FacebookGraph::send(runtime::FetchRequest request,
+                         std::function<void(runtime::FetchResult)> done) {
+    auto id = std::make_shared<runtime::FetchId>(0);
+    *id = runtime::fetch(std::move(request),
+                         [this, id, done = std::move(done)](runtime::FetchResult answer) {
+                             requests_.erase(*id);
+                             done(std::move(answer));
+                         });
+    requests_.insert(*id);
 }
 
 void FacebookGraph::graphRequest(const std::string& path, const std::string& method,
@@ -305,85 +293,63 @@ void FacebookGraph::graphRequest(const std::string& path, const std::string& met
     if (!isGraphPath(clean)) {
         return later(SocialSharing::FB_REQUEST_FAILED, "not a Graph path: " + path);
     }
-    const std::string refused = BrowserLogin::refusedAddress(
-        "the Graph address", settings_.graphUrl, settings_.allowPlainLoopback);
-    if (!refused.empty()) return later(SocialSharing::FB_REQUEST_FAILED, refused);
-
     const bool photoList = clean == "me/photos";
-    QNetworkReply* reply = nullptr;
+    runtime::FetchRequest request;
     if (method == "GET") {
         SocialSharing::GraphParams query = params;
         if (photoList && !query.count("fields")) query["fields"] = PHOTO_FIELDS;
-        reply = network_.get(graphRequestTo(clean, query));
+        request = graphRequestTo(clean, query);
     } else if (method == "POST" || method == "DELETE") {
-        QUrlQuery form;
-        for (const auto& [key, value] : params) form.addQueryItem(qs(key), qs(value));
-        QNetworkRequest request = graphRequestTo(clean, {});
-        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
-        const QByteArray body = form.toString(QUrl::FullyEncoded).toUtf8();
-        reply = method == "POST" ? network_.post(request, body)
-                                 : network_.sendCustomRequest(request, "DELETE", body);
+        request = graphRequestTo(clean, {});
+        request.method = method;
+        request.headers.push_back({"Content-Type", "application/x-www-form-urlencoded"});
+        request.body = runtime::urlEncodedForm({params.begin(), params.end()});
     } else {
         return later(SocialSharing::FB_REQUEST_FAILED, "not a Graph method: " + method);
     }
-    watch(reply, [this, photoList](QNetworkReply* answer, bool tooLarge) {
-        graphAnswered(answer, tooLarge, photoList);
+    send(std::move(request), [this, photoList](const runtime::FetchResult& answer) {
+        graphAnswered(answer, photoList);
     });
 }
 
 void FacebookGraph::postPhoto(const std::string& message, const raster::BitmapData& picture) {
     if (!isSupported()) return later(SocialSharing::FB_REQUEST_FAILED, "Facebook is not supported");
     if (!isLoggedIn()) return later(SocialSharing::FB_REQUEST_FAILED, "not logged in to Facebook");
-    const std::string refused = BrowserLogin::refusedAddress(
-        "the Graph address", settings_.graphUrl, settings_.allowPlainLoopback);
-    if (!refused.empty()) return later(SocialSharing::FB_REQUEST_FAILED, refused);
     QByteArray bytes;
     QString type;
     if (!encode(picture, &bytes, &type)) {
         return later(SocialSharing::FB_REQUEST_FAILED, "no picture to post");
     }
-
-    auto* form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-    QHttpPart text;
-    text.setHeader(QNetworkRequest::ContentDispositionHeader, "form-data; name=\"message\"");
-    text.setHeader(QNetworkRequest::ContentTypeHeader, "text/plain; charset=utf-8");
-    text.setBody(QByteArray::fromStdString(message));
-    form->append(text);
-    QHttpPart image;
-    const QString name = type == "image/png" ? "quorvel.png" : "quorvel.jpg";
-    image.setHeader(QNetworkRequest::ContentDispositionHeader,
-                    "form-data; name=\"source\"; filename=\"" + name + "\"");
-    image.setHeader(QNetworkRequest::ContentTypeHeader, type);
-    image.setBody(bytes);
-    form->append(image);
-
-    QNetworkReply* reply = network_.post(graphRequestTo("me/photos", {}), form);
-    form->setParent(reply);
-    watch(reply,
-          [this](QNetworkReply* answer, bool tooLarge) { graphAnswered(answer, tooLarge, false); });
+    runtime::FormData form;
+    form.add("message", message, "text/plain; charset=utf-8");
+    form.addFile("source", type == "image/png" ? "quorvel.png" : "quorvel.jpg", type.toStdString(),
+                 bytes.toStdString());
+    runtime::FetchRequest request = graphRequestTo("me/photos", {});
+    request.method = "POST";
+    request.headers.push_back({"Content-Type", form.contentType()});
+    request.body = form.body();
+    request.deadlineMs = settings_.uploadTimeoutMs;
+    send(std::move(request),
+         [this](const runtime::FetchResult& answer) { graphAnswered(answer, false); });
 }
 
-void FacebookGraph::graphAnswered(QNetworkReply* reply, bool tooLarge, bool photoList) {
+void FacebookGraph::graphAnswered(const runtime::FetchResult& answer, bool photoList) {
+    using runtime::FetchFailure;
     const char* failed = SocialSharing::FB_REQUEST_FAILED;
-    if (tooLarge) return later(failed, "Facebook's answer is too large");
-    if (reply->error() == QNetworkReply::OperationCanceledError ||
-        reply->error() == QNetworkReply::TimeoutError) {
+    if (answer.failure == FetchFailure::TooLarge)
+        return later(failed, "Facebook's answer is too large");
+    if (answer.failure == FetchFailure::TimedOut)
         return later(failed, "Facebook did not answer in time");
-    }
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray body = reply->readAll();
-    if (status >= 400) {
+    if (answer.status >= 400) {
         int code = 0;
-        const std::string message = graphError(body, &code);
+        const std::string message = graphError(answer.bytes, &code);
         if (code == 190) forgetToken();
-        return later(
-            failed, message.empty() ? "Facebook answered HTTP " + std::to_string(status) : message);
+        return later(failed, message.empty()
+                                 ? "Facebook answered HTTP " + std::to_string(answer.status)
+                                 : message);
     }
-    if (reply->error() != QNetworkReply::NoError) {
-        return later(failed, "could not reach Facebook: " + reply->errorString().toStdString());
-    }
-    SocialSharing::GraphResponse response{body.toStdString(),
-                                          GraphValue::parse(body.toStdString())};
+    if (!answer.ok) return later(failed, "could not reach Facebook: " + answer.error);
+    SocialSharing::GraphResponse response{answer.bytes, GraphValue::parse(answer.bytes)};
     if (response.result.isNull()) return later(failed, "Facebook's answer is not JSON");
     if (photoList) response.result = withPhotoAddresses(response.result);
     const auto alive = aliveToken();

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QNetworkAccessManager>
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -9,9 +10,7 @@
 #include "device/FacebookBackend.h"
 #include "device/FacebookSettings.h"
 #include "device/SecretStore.h"
-
-class QNetworkReply;
-class QNetworkRequest;
+#include "runtime/Fetch.h"
 
 namespace device {
 
@@ -23,7 +22,9 @@ namespace device {
 // asked of the service once; the backend is logged in only when the service
 // still accepts it. A token the service rejects later is forgotten.
 //
-// Every request has a time-out and a bound on its answer; failures carry the
+// Every request goes through the runtime's requests (runtime::fetch), which
+// keep the token with the Graph's origin, bound the answer while it arrives
+// and end a request that stalls or outlasts its deadline; failures carry the
 // service's own message where it gave one.
 class FacebookGraph : public FacebookBackend {
   public:
@@ -57,16 +58,18 @@ class FacebookGraph : public FacebookBackend {
     void loginFinished(BrowserLogin::Outcome outcome);
     void forgetToken();
 
-    QNetworkRequest graphRequestTo(const std::string& path,
-                                   const SocialSharing::GraphParams& query);
-    // Watches `reply` for its size bound and hands its end to `done`.
-    void watch(QNetworkReply* reply, std::function<void(QNetworkReply*, bool tooLarge)> done);
-    void graphAnswered(QNetworkReply* reply, bool tooLarge, bool photoList);
+    // A request to `path` below the Graph's address, with the token.
+    runtime::FetchRequest graphRequestTo(const std::string& path,
+                                         const SocialSharing::GraphParams& query) const;
+    // Sends `request`; `done` gets its answer unless this object goes first.
+    void send(runtime::FetchRequest request, std::function<void(runtime::FetchResult)> done);
+    void graphAnswered(const runtime::FetchResult& answer, bool photoList);
     void later(const char* type, std::string error = {});
 
     FacebookSettings settings_;
     std::shared_ptr<SecretStore> secrets_;
-    QNetworkAccessManager network_;
+    // The requests under way, dropped with this object.
+    std::set<runtime::FetchId> requests_;
     BrowserLogin browserLogin_;
     Check check_ = Check::NotStarted;
     std::string token_;

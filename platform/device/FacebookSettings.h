@@ -18,12 +18,12 @@ struct FacebookSettings {
     // How long the user may take in the browser before the login counts as
     // cancelled.
     int loginTimeoutMs = 5 * 60 * 1000;
-    // Inactivity time-out of every request (the login's token request too).
+    // How long a request may take once sent (the login's token request
+    // too), and a photo post with its upload.
     int requestTimeoutMs = 30000;
+    int uploadTimeoutMs = 120000;
     // Largest Graph answer read; a longer one fails the request.
     std::int64_t maxAnswerBytes = 8 << 20;
-    // Plain http on the loopback interface, for tests against a local server.
-    bool allowPlainLoopback = false;
 
     // The build's settings: the application id and the real service's
     // addresses unless the build chose others.

@@ -1,29 +1,12 @@
 #include "device/TweetAuth.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QTimer>
-#include <QUrlQuery>
-
 #include "device/SecretStore.h"
-#include "device/TweetClient.h"
 #include "runtime/Clock.h"
 
 namespace device {
 
-namespace {
-
-constexpr qint64 MAX_TOKEN_ANSWER = 64 * 1024;
-
-}  // namespace
-
 TweetAuth::TweetAuth(BrowserLogin::Settings login)
-    : settings_(std::move(login)), store_(SecretStore::getInstance()) {
-    network_.setTransferTimeout(settings_.requestTimeoutMs);
-    network_.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-}
+    : settings_(std::move(login)), store_(SecretStore::getInstance()) {}
 
 TweetAuth::~TweetAuth() {
     cancel();
@@ -33,11 +16,7 @@ void TweetAuth::cancel() {
     ++attempt_;
     done_ = nullptr;
     browser_.cancel();
-    if (QNetworkReply* reply = std::exchange(refreshing_, nullptr)) {
-        reply->disconnect(&context_);
-        reply->abort();
-        reply->deleteLater();
-    }
+    if (refreshing_) runtime::cancelFetch(std::exchange(refreshing_, 0));
 }
 
 void TweetAuth::authorize(Done done) {
@@ -53,34 +32,19 @@ void TweetAuth::authorize(Done done) {
 }
 
 void TweetAuth::refresh(const std::string& refreshToken) {
-    const std::string refused = BrowserLogin::refusedAddress(
-        "the token address", settings_.tokenUrl, settings_.allowPlainLoopback);
-    if (!refused.empty()) {
-        return finish({Result::Failed, "Twitter is not set up correctly in this build.", {}});
-    }
-    QNetworkRequest request(QUrl(QString::fromStdString(settings_.tokenUrl)));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
-    request.setTransferTimeout(settings_.requestTimeoutMs);
-    QUrlQuery form;
-    form.addQueryItem("grant_type", "refresh_token");
-    form.addQueryItem("refresh_token", QString::fromStdString(refreshToken));
-    form.addQueryItem("client_id", QString::fromStdString(settings_.clientId));
-    // Form encoding of every reserved character, '+' included.
-    const QByteArray body = form.toString(QUrl::FullyEncoded).replace("+", "%2B").toUtf8();
-    refreshing_ = network_.post(request, body);
-    QTimer::singleShot(TweetClient::WHOLE_REQUEST_FACTOR * settings_.requestTimeoutMs, refreshing_,
-                       [reply = refreshing_] { reply->abort(); });
-    QObject::connect(refreshing_, &QNetworkReply::finished, &context_,
-                     [this, reply = refreshing_] { refreshed(reply); });
+    refreshing_ =
+        runtime::fetch(BrowserLogin::tokenRequest(settings_, {{"grant_type", "refresh_token"},
+                                                              {"refresh_token", refreshToken},
+                                                              {"client_id", settings_.clientId}}),
+                       [this](runtime::FetchResult answer) {
+                           refreshing_ = 0;
+                           refreshed(answer);
+                       });
 }
 
-void TweetAuth::refreshed(QNetworkReply* reply) {
-    if (reply != refreshing_) return;
-    refreshing_ = nullptr;
-    reply->deleteLater();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray body = reply->isOpen() ? reply->read(MAX_TOKEN_ANSWER + 1) : QByteArray();
-    if (status == 400 || status == 401) {
+void TweetAuth::refreshed(const runtime::FetchResult& answer) {
+    using runtime::FetchFailure;
+    if (answer.status == 400 || answer.status == 401) {
         // The refresh token was revoked, expired or used up: a new login.
         const auto attempt = attempt_;
         store_->remove(REFRESH_TOKEN_KEY,
@@ -89,24 +53,23 @@ void TweetAuth::refreshed(QNetworkReply* reply) {
                        });
         return;
     }
-    if (reply->error() == QNetworkReply::OperationCanceledError ||
-        reply->error() == QNetworkReply::TimeoutError) {
+    if (answer.failure == FetchFailure::Refused && answer.status == 0) {
+        return finish({Result::Failed, "Twitter is not set up correctly in this build.", {}});
+    }
+    if (answer.failure == FetchFailure::TimedOut) {
         return finish(
             {Result::Failed, "Twitter did not answer in time. Please try again later.", {}});
     }
-    if (reply->error() != QNetworkReply::NoError || status != 200) {
+    if (!answer.ok && answer.failure != FetchFailure::TooLarge) {
         return finish({Result::Failed,
                        "Twitter could not be reached for the sign-in. Please try again later.",
                        {}});
     }
-    const QJsonObject json = QJsonDocument::fromJson(body).object();
-    BrowserLogin::Tokens tokens;
-    tokens.accessToken = json.value("access_token").toString().toStdString();
-    tokens.refreshToken = json.value("refresh_token").toString().toStdString();
-    if (body.size() > MAX_TOKEN_ANSWER || tokens.accessToken.empty()) {
+    const BrowserLogin::TokenAnswer read = BrowserLogin::readTokenAnswer(answer);
+    if (!read.ok) {
         return finish({Result::Failed, "Twitter's sign-in answer could not be read.", {}});
     }
-    keep(tokens);
+    keep(read.tokens);
 }
 
 void TweetAuth::login() {

@@ -1,14 +1,10 @@
 #pragma once
 
-#include <QNetworkAccessManager>
-#include <QObject>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "device/BrowserLogin.h"
-
-class QNetworkReply;
 
 namespace device {
 
@@ -37,7 +33,7 @@ class TweetAuth {
     using Done = std::function<void(Outcome)>;
 
     // `login` holds the addresses, the client id and the scopes; its request
-    // time-out also bounds the refresh.
+    // deadline also bounds the refresh.
     explicit TweetAuth(BrowserLogin::Settings login);
     ~TweetAuth();
     TweetAuth(const TweetAuth&) = delete;
@@ -51,7 +47,7 @@ class TweetAuth {
 
   private:
     void refresh(const std::string& refreshToken);
-    void refreshed(QNetworkReply* reply);
+    void refreshed(const runtime::FetchResult& answer);
     void login();
     void keep(const BrowserLogin::Tokens& tokens);
     void finish(Outcome outcome);
@@ -59,9 +55,7 @@ class TweetAuth {
     BrowserLogin::Settings settings_;
     std::shared_ptr<SecretStore> store_;
     BrowserLogin browser_;
-    QNetworkAccessManager network_;
-    QObject context_;
-    QNetworkReply* refreshing_ = nullptr;
+    runtime::FetchId refreshing_ = 0;
     Done done_;
     // Tells the store's late answers for a dropped authorization apart.
     std::uint64_t attempt_ = 0;

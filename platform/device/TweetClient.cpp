@@ -1,31 +1,25 @@
 #include "device/TweetClient.h"
 
 #include <QBuffer>
-#include <QHttpMultiPart>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QTimer>
 #include <algorithm>
 
-#include "device/BrowserLogin.h"
 #include "runtime/Clock.h"
+#include "runtime/FormData.h"
 
 namespace device {
 
 namespace {
 
-// Largest answer read; the API's answers are a few hundred bytes.
-constexpr qint64 MAX_ANSWER = 64 * 1024;
 // Longest text of the service quoted in a message.
 constexpr int MAX_QUOTED = 200;
 
 // The service's own reason in an error answer: a problem's detail, the first
 // error's message or the problem's title.
-std::string serviceReason(const QByteArray& body) {
-    const QJsonObject json = QJsonDocument::fromJson(body).object();
+std::string serviceReason(const std::string& body) {
+    const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(body)).object();
     QString reason = json.value("detail").toString();
     const QJsonArray errors = json.value("errors").toArray();
     if (reason.isEmpty() && !errors.isEmpty()) {
@@ -37,10 +31,7 @@ std::string serviceReason(const QByteArray& body) {
 
 }  // namespace
 
-TweetClient::TweetClient(Settings settings) : settings_(std::move(settings)) {
-    network_.setTransferTimeout(settings_.requestTimeoutMs);
-    network_.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-}
+TweetClient::TweetClient(Settings settings) : settings_(std::move(settings)) {}
 
 TweetClient::~TweetClient() {
     cancel();
@@ -48,11 +39,7 @@ TweetClient::~TweetClient() {
 
 void TweetClient::cancel() {
     ++attempt_;
-    if (!running_) return;
-    QNetworkReply* reply = std::exchange(running_, nullptr);
-    reply->disconnect(&context_);
-    reply->abort();
-    reply->deleteLater();
+    if (running_) runtime::cancelFetch(std::exchange(running_, 0));
 }
 
 QByteArray TweetClient::encodePicture(const QImage& picture) {
@@ -86,60 +73,26 @@ void TweetClient::failLater(const Done& done, const std::string& message) {
         });
 }
 
-bool TweetClient::prepare(const std::string& path, const std::string& accessToken,
-                          QNetworkRequest& request, const Done& done) {
-    const std::string address = settings_.apiUrl + path;
-    const std::string refused =
-        BrowserLogin::refusedAddress("the Twitter address", address, settings_.allowPlainLoopback);
-    if (!refused.empty()) {
-        failLater(done, "Twitter is not set up correctly in this build.");
-        return false;
-    }
-    cancel();
-    request.setUrl(QUrl(QString::fromStdString(address)));
-    request.setRawHeader("Authorization", "Bearer " + QByteArray::fromStdString(accessToken));
-    request.setTransferTimeout(settings_.requestTimeoutMs);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
-    return true;
-}
-
 void TweetClient::uploadPicture(const std::string& accessToken, const QImage& picture, Done done) {
     const QByteArray jpeg = encodePicture(picture);
     if (jpeg.isEmpty()) {
         failLater(done, "The picture could not be prepared for Twitter.");
         return;
     }
-    QNetworkRequest request;
-    if (!prepare("/media/upload", accessToken, request, done)) return;
-
-    auto* form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-    const auto field = [form](const char* name, const QByteArray& value) {
-        QHttpPart part;
-        part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                       QByteArray("form-data; name=\"") + name + "\"");
-        part.setBody(value);
-        form->append(part);
-    };
-    field("media_category", "tweet_image");
-    field("media_type", "image/jpeg");
-    QHttpPart media;
-    media.setHeader(QNetworkRequest::ContentDispositionHeader,
-                    "form-data; name=\"media\"; filename=\"picture.jpg\"");
-    media.setHeader(QNetworkRequest::ContentTypeHeader, "image/jpeg");
-    media.setBody(jpeg);
-    form->append(media);
-
-    QNetworkReply* reply = network_.post(request, form);
-    form->setParent(reply);
-    await(reply, "take the picture", std::move(done));
+    runtime::FormData form;
+    form.add("media_category", "tweet_image");
+    form.add("media_type", "image/jpeg");
+    form.addFile("media", "picture.jpg", "image/jpeg", jpeg.toStdString());
+    runtime::FetchRequest request;
+    request.method = "POST";
+    request.headers = {{"Content-Type", form.contentType()}};
+    request.body = form.body();
+    request.deadlineMs = UPLOAD_DEADLINE_FACTOR * settings_.requestTimeoutMs;
+    send("/media/upload", accessToken, std::move(request), "take the picture", std::move(done));
 }
 
 void TweetClient::createPost(const std::string& accessToken, const std::string& text,
                              const std::string& mediaId, Done done) {
-    QNetworkRequest request;
-    if (!prepare("/tweets", accessToken, request, done)) return;
-    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
     // A post of a picture alone has no text at all, not an empty one.
     QJsonObject post;
     if (!text.empty()) post.insert("text", QString::fromStdString(text));
@@ -147,48 +100,65 @@ void TweetClient::createPost(const std::string& accessToken, const std::string& 
         post.insert("media",
                     QJsonObject{{"media_ids", QJsonArray{QString::fromStdString(mediaId)}}});
     }
-    QNetworkReply* reply =
-        network_.post(request, QJsonDocument(post).toJson(QJsonDocument::Compact));
-    await(reply, "publish the post", std::move(done));
+    runtime::FetchRequest request;
+    request.method = "POST";
+    request.headers = {{"Content-Type", "application/json"}};
+    request.body = QJsonDocument(post).toJson(QJsonDocument::Compact).toStdString();
+    request.deadlineMs = settings_.requestTimeoutMs;
+    send("/tweets", accessToken, std::move(request), "publish the post", std::move(done));
 }
 
-void TweetClient::await(QNetworkReply* reply, const std::string& what, Done done) {
-    running_ = reply;
-    // The time-out above is one of silence; a sender that trickles is ended
-    // here, so the sheet waits a bounded time for every answer.
-    QTimer::singleShot(WHOLE_REQUEST_FACTOR * settings_.requestTimeoutMs, reply,
-                       [reply] { reply->abort(); });
-    QObject::connect(reply, &QNetworkReply::finished, &context_, [this, reply, what, done] {
-        if (running_ != reply) return;
-        running_ = nullptr;
-        reply->deleteLater();
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QByteArray body = reply->isOpen() ? reply->read(MAX_ANSWER + 1) : QByteArray();
-        const auto failed = [&done](std::string message) { done({false, {}, std::move(message)}); };
-        if (reply->error() == QNetworkReply::OperationCanceledError ||
-            reply->error() == QNetworkReply::TimeoutError) {
+void TweetClient::send(const std::string& path, const std::string& accessToken,
+                       runtime::FetchRequest request, const std::string& what, Done done) {
+    cancel();
+    request.url = settings_.apiUrl + path;
+    request.headers.push_back({"Authorization", "Bearer " + accessToken});
+    request.credential = true;
+    request.maxBytes = MAX_ANSWER_BYTES;
+    running_ = runtime::fetch(std::move(request),
+                              [this, what, done = std::move(done)](runtime::FetchResult answer) {
+                                  running_ = 0;
+                                  done(readAnswer(answer, what));
+                              });
+}
+
+TweetClient::Result TweetClient::readAnswer(const runtime::FetchResult& answer,
+                                            const std::string& what) {
+    using runtime::FetchFailure;
+    const auto failed = [](std::string message) { return Result{false, {}, std::move(message)}; };
+    switch (answer.failure) {
+        case FetchFailure::None:
+        case FetchFailure::Status:
+            break;
+        case FetchFailure::TimedOut:
             return failed("Twitter did not answer in time. Please try again later.");
-        }
-        if (status == 401) {
-            return failed("Twitter did not accept the sign-in. Please try again.");
-        }
-        if (status >= 300) {
-            const std::string reason = serviceReason(body);
-            return failed(
-                "Twitter did not " + what +
-                (reason.empty() ? " (HTTP " + std::to_string(status) + ")." : ": " + reason));
-        }
-        if (reply->error() != QNetworkReply::NoError || status == 0) {
-            return failed("Twitter could not be reached. Please check the connection.");
-        }
-        const QJsonObject data = QJsonDocument::fromJson(body).object().value("data").toObject();
-        const QJsonValue id = data.value("id");
-        const std::string text = id.isString() ? id.toString().toStdString() : std::string();
-        if (body.size() > MAX_ANSWER || text.empty()) {
+        case FetchFailure::TooLarge:
             return failed("Twitter's answer could not be read.");
-        }
-        done({true, text, {}});
-    });
+        case FetchFailure::Refused:
+            // A redirect elsewhere is refused after its answer; an address
+            // refused before anything went out is this build's own.
+            if (answer.status == 0) return failed("Twitter is not set up correctly in this build.");
+            break;
+        case FetchFailure::Unreadable:
+        case FetchFailure::Unreachable:
+            return failed("Twitter could not be reached. Please check the connection.");
+    }
+    if (answer.status == 401)
+        return failed("Twitter did not accept the sign-in. Please try again.");
+    if (answer.status >= 300 || !answer.ok) {
+        const std::string reason = serviceReason(answer.bytes);
+        return failed(
+            "Twitter did not " + what +
+            (reason.empty() ? " (HTTP " + std::to_string(answer.status) + ")." : ": " + reason));
+    }
+    const QJsonObject data = QJsonDocument::fromJson(QByteArray::fromStdString(answer.bytes))
+                                 .object()
+                                 .value("data")
+                                 .toObject();
+    const QJsonValue id = data.value("id");
+    const std::string text = id.isString() ? id.toString().toStdString() : std::string();
+    if (text.empty()) return failed("Twitter's answer could not be read.");
+    return {true, text, {}};
 }
 
 }  // namespace device

@@ -1,34 +1,30 @@
 #pragma once
 
 #include <QImage>
-#include <QNetworkAccessManager>
-#include <QObject>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
-class QNetworkReply;
-class QNetworkRequest;
+#include "runtime/Fetch.h"
 
 namespace device {
 
 // The two calls of Twitter's HTTP API v2 that a post with a picture needs: the
 // picture through the media endpoint, then the post with the media's id. Each
-// is made with a user's access token as a bearer token.
-//
-// Every request has an inactivity time-out and a bound on its whole time,
-// follows no redirect (the token must not travel to another address), reads a
-// bounded answer and uses TLS with the system's certificate checks; plain
-// http only to the loopback interface when the settings allow it (tests).
-// Failures carry a message a user can read; it never holds the token.
+// is made with a user's access token as a bearer token, through the runtime's
+// requests (runtime::fetch), which keep the token with the API's origin,
+// bound the answer while it arrives and end a call that stalls or outlasts
+// its deadline. Failures carry a message a user can read; it never holds the
+// token.
 class TweetClient {
   public:
     struct Settings {
         // The API's address with its version ("https://api.x.com/2").
         std::string apiUrl;
+        // How long a post may take once sent; the picture's upload may take
+        // UPLOAD_DEADLINE_FACTOR times as long.
         int requestTimeoutMs = 30000;
-        bool allowPlainLoopback = false;
     };
 
     struct Result {
@@ -40,9 +36,9 @@ class TweetClient {
     };
     using Done = std::function<void(Result)>;
 
-    // A request ends after this many times its inactivity time-out however
-    // its answer trickles in.
-    static constexpr int WHOLE_REQUEST_FACTOR = 4;
+    static constexpr int UPLOAD_DEADLINE_FACTOR = 4;
+    // Largest answer read; the API's answers are a few hundred bytes.
+    static constexpr std::uint64_t MAX_ANSWER_BYTES = 64 * 1024;
     // The largest picture the media endpoint takes, and the longest side the
     // service shows.
     static constexpr int MAX_PICTURE_BYTES = 5 * 1024 * 1024;
@@ -66,20 +62,19 @@ class TweetClient {
     // quality that fits the endpoint's limit, smaller where none does.
     static QByteArray encodePicture(const QImage& picture);
 
+    // What an answer of the API says: the id in its data, or why the call
+    // failed; `what` names the step in messages ("take the picture").
+    static Result readAnswer(const runtime::FetchResult& answer, const std::string& what);
+
   private:
-    // The request to `path` below the API's address, or why it may not be sent.
-    bool prepare(const std::string& path, const std::string& accessToken, QNetworkRequest& request,
-                 const Done& done);
+    // Sends `request` to `path` below the API's address with the token.
+    void send(const std::string& path, const std::string& accessToken,
+              runtime::FetchRequest request, const std::string& what, Done done);
     // Answers `done` with a failure on a later turn, unless cancelled first.
     void failLater(const Done& done, const std::string& message);
-    // Waits for the answer of `reply`; `what` names the step in messages
-    // ("take the picture").
-    void await(QNetworkReply* reply, const std::string& what, Done done);
 
     Settings settings_;
-    QNetworkAccessManager network_;
-    QObject context_;
-    QNetworkReply* running_ = nullptr;
+    runtime::FetchId running_ = 0;
     // Tells late failures of a cancelled call apart.
     std::uint64_t attempt_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -19,7 +19,6 @@ BrowserLogin::Settings loginSettings(const TweetSheetDesktop::Settings& settings
     login.scopes = TweetSheetDesktop::scopes();
     login.answerTimeoutMs = settings.answerTimeoutMs;
     login.requestTimeoutMs = settings.requestTimeoutMs;
-    login.allowPlainLoopback = settings.allowPlainLoopback;
     login.serviceName = "Twitter";
     return login;
 }
@@ -44,7 +43,7 @@ TweetSheetDesktop::Settings TweetSheetDesktop::buildSettings() {
 TweetSheetDesktop::TweetSheetDesktop(Settings settings)
     : settings_(std::move(settings)),
       auth_(loginSettings(settings_)),
-      client_({settings_.apiUrl, settings_.requestTimeoutMs, settings_.allowPlainLoopback}) {}
+      client_({settings_.apiUrl, settings_.requestTimeoutMs}) {}
 
 TweetSheetDesktop::~TweetSheetDesktop() {
     auth_.cancel();

@@ -37,8 +37,6 @@ class TweetSheetDesktop : public TweetSheetBackend {
         int requestTimeoutMs = 30000;
         // How long the user may take to sign in in the browser.
         int answerTimeoutMs = 5 * 60 * 1000;
-        // Plain http to the loopback interface (tests only).
-        bool allowPlainLoopback = false;
     };
 
     // What the login asks for: reading and writing posts and reading the

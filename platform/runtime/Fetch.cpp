@@ -11,7 +11,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <unordered_map>
 
@@ -31,10 +33,17 @@ namespace {
 // Enough for a picture service's address changes; a longer chain is a loop
 // or a trap.
 constexpr int MAX_REDIRECTS = 5;
+// How far the network thread may read ahead of what a transfer has taken out
+// of its reply: the bound on what an answer holds in memory beyond its cap.
+constexpr qint64 READ_AHEAD_BYTES = 256 * 1024;
 
+class Transfer;
+
+// A fetch not yet answered: a file read or a failure due on a later turn, or
+// a transfer from an address, waiting or under way.
 struct Pending {
     Clock::Id scheduled = 0;
-    QNetworkReply* reply = nullptr;
+    std::shared_ptr<Transfer> transfer;
 };
 
 std::unordered_map<FetchId, Pending>& pending() {
@@ -111,21 +120,25 @@ FetchResult readFile(const std::string& location, std::uint64_t maxBytes) {
     const auto path = localPath(location);
     if (path.empty()) {
         result.error = "not a readable location: " + location;
+        result.failure = FetchFailure::Unreadable;
         return result;
     }
     std::error_code error;
     const auto size = std::filesystem::file_size(path, error);
     if (error || !std::filesystem::is_regular_file(path)) {
         result.error = "cannot open " + path.string();
+        result.failure = FetchFailure::Unreadable;
         return result;
     }
     if (size > maxBytes) {
         result.error = "file too large: " + path.string();
+        result.failure = FetchFailure::TooLarge;
         return result;
     }
     result.bytes.resize(size);
     if (!readExactly(path, result.bytes.data(), size)) {
         result.error = "cannot read " + path.string();
+        result.failure = FetchFailure::Unreadable;
         result.bytes.clear();
         return result;
     }
@@ -136,6 +149,9 @@ FetchResult readFile(const std::string& location, std::uint64_t maxBytes) {
 QNetworkAccessManager& network() {
     static QNetworkAccessManager* manager = [] {
         auto* made = new QNetworkAccessManager(QCoreApplication::instance());
+        // Certificates are checked on every request; nothing here ever
+        // ignores a TLS error.
+        made->setStrictTransportSecurityEnabled(true);
         // Where the application object outlives main() (tests keep theirs to
         // the end), the manager's network thread would still be connecting
         // while the program's statics are destroyed: stop it first. Where
@@ -166,131 +182,264 @@ std::string messageAddress(const QUrl& url) {
         .toStdString();
 }
 
-// Hands `error` to `done` on a later turn, as every answer of fetch() comes.
-FetchId failLater(FetchId id, std::string error, std::function<void(FetchResult)> done) {
-    pending()[id].scheduled = callLater([id, error = std::move(error), done = std::move(done)] {
-        if (pending().erase(id) == 0) return;
-        done(FetchResult{false, {}, error});
-    });
-    return id;
+// Scheme, host and port: what a credential is bound to.
+std::string originOf(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    return scheme.toStdString() + "://" + url.host().toLower().toStdString() + ":" +
+           std::to_string(url.port(scheme == "https" ? 443 : 80));
 }
 
-FetchId fetchAddress(FetchId id, const QUrl& url, std::function<void(FetchResult)> done,
-                     std::uint64_t maxBytes) {
-    QNetworkRequest request{url};
-    // Every redirect is vetted below, against the same policy and the scheme.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::UserVerifiedRedirectPolicy);
-    request.setMaximumRedirectsAllowed(MAX_REDIRECTS);
-    QNetworkReply* reply = network().get(request);
-    pending()[id].reply = reply;
-
-    // The first reason this side stopped the transfer; Qt reports only
-    // "canceled" for it.
-    auto stopped = std::make_shared<std::string>();
-    auto stop = [reply, stopped](std::string why) {
-        if (!stopped->empty()) return;
-        *stopped = std::move(why);
-        // On the next turn: Qt does not expect an abort from inside its own
-        // signals, and the reason is kept either way.
-        QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
-    };
-
-    const AddressTimeouts limits = timeouts();
-    auto* stall = new QTimer(reply);
-    stall->setSingleShot(true);
-    stall->setInterval(limits.stallMs);
-    QObject::connect(stall, &QTimer::timeout, reply, [stop, limits] {
-        stop("no data for " + std::to_string(limits.stallMs) + " ms");
-    });
-    stall->start();
-    QTimer::singleShot(limits.totalMs, reply, [stop, limits] {
-        stop("not finished within " + std::to_string(limits.totalMs) + " ms");
-    });
-
-    // Why a redirect to `target` is refused, or empty: it must keep the
-    // scheme and pass the policy, and a chain ends after MAX_REDIRECTS.
-    const QString scheme = url.scheme().toLower();
-    auto redirects = std::make_shared<int>(0);
-    auto redirectRefusal = [scheme, redirects](const QUrl& target) -> std::string {
-        std::string refusal = refusalOf(target);
-        if (refusal.empty() && target.scheme().toLower() != scheme) refusal = "changes the scheme";
-        if (refusal.empty() && *redirects > MAX_REDIRECTS) refusal = "too many redirects";
-        return refusal.empty() ? refusal
-                               : "redirect to " + messageAddress(target) + " refused: " + refusal;
-    };
-    QObject::connect(reply, &QNetworkReply::redirected, reply,
-                     [reply, stop, redirects, redirectRefusal](const QUrl& target) {
-                         ++*redirects;
-                         if (const std::string refusal = redirectRefusal(target);
-                             !refusal.empty()) {
-                             stop(refusal);
-                             return;
-                         }
-                         emit reply->redirectAllowed();
-                     });
-    const auto tooLarge = [maxBytes](std::uint64_t bytes) {
-        return "more than " + std::to_string(maxBytes) + " bytes (" + std::to_string(bytes) + ")";
-    };
-    // The announced length is checked as soon as the head arrives, so a
-    // sender that promises too much is dropped before it sends anything.
-    QObject::connect(
-        reply, &QNetworkReply::metaDataChanged, reply,
-        [reply, stop, maxBytes, tooLarge, redirectRefusal] {
-            // Qt turns some redirects down on its own (to a scheme it cannot
-            // read) before asking; vetting the head first keeps the cause.
-            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            const QVariant location = reply->header(QNetworkRequest::LocationHeader);
-            if (status >= 300 && status < 400 && location.isValid()) {
-                const std::string refusal =
-                    redirectRefusal(reply->url().resolved(location.toUrl()));
-                if (!refusal.empty()) {
-                    stop(refusal);
-                    return;
-                }
-            }
-            const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-            const qint64 total = length.isValid() ? length.toLongLong() : -1;
-            if (total > 0 && static_cast<std::uint64_t>(total) > maxBytes)
-                stop("announced " + tooLarge(static_cast<std::uint64_t>(total)));
-        });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                     [stop, stall, maxBytes, tooLarge](qint64 received, qint64 total) {
-                         stall->start();
-                         if (total > 0 && static_cast<std::uint64_t>(total) > maxBytes) {
-                             stop("announced " + tooLarge(static_cast<std::uint64_t>(total)));
-                         } else if (static_cast<std::uint64_t>(received) > maxBytes) {
-                             stop(tooLarge(static_cast<std::uint64_t>(received)));
-                         }
-                     });
-    QObject::connect(
-        reply, &QNetworkReply::finished, reply, [id, reply, done, maxBytes, stopped, tooLarge] {
-            reply->deleteLater();
+// Hands `error` to `done` on a later turn, as every answer of fetch() comes.
+FetchId failLater(FetchId id, FetchFailure failure, std::string error,
+                  std::function<void(FetchResult)> done) {
+    pending()[id].scheduled =
+        callLater([id, failure, error = std::move(error), done = std::move(done)] {
             if (pending().erase(id) == 0) return;
             FetchResult result;
-            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            if (!stopped->empty()) {
-                result.error = *stopped;
-            } else if (status >= 400) {
-                result.error = "HTTP status " + std::to_string(status);
-            } else if (reply->error() != QNetworkReply::NoError) {
-                result.error = reply->errorString().toStdString();
-            } else if (status < 200 || status >= 300) {
-                result.error = "HTTP status " + std::to_string(status);
-            } else {
-                const QByteArray body = reply->readAll();
-                if (static_cast<std::uint64_t>(body.size()) > maxBytes) {
-                    result.error = tooLarge(static_cast<std::uint64_t>(body.size()));
-                } else {
-                    result.ok = true;
-                    result.bytes.assign(body.constData(), static_cast<std::size_t>(body.size()));
-                }
-            }
-            if (!result.ok)
-                result.error = messageAddress(reply->request().url()) + ": " + result.error;
+            result.error = error;
+            result.failure = failure;
             done(std::move(result));
         });
     return id;
+}
+
+// The requests out to each origin and those waiting for their turn.
+struct OriginQueue {
+    int running = 0;
+    std::deque<FetchId> waiting;
+};
+
+std::map<std::string, OriginQueue>& origins() {
+    static std::map<std::string, OriginQueue> map;
+    return map;
+}
+
+// One request to an address, from its turn to its answer.
+class Transfer {
+  public:
+    Transfer(FetchId id, FetchRequest request, std::function<void(FetchResult)> done)
+        : id_(id),
+          request_(std::move(request)),
+          url_(QString::fromStdString(request_.url)),
+          origin_(originOf(url_)),
+          done_(std::move(done)) {}
+
+    const std::string& origin() const { return origin_; }
+    bool started() const { return reply_ != nullptr; }
+
+    void start();
+    // Ends the transfer without an answer.
+    void abandon() {
+        if (!reply_) return;
+        QNetworkReply* reply = std::exchange(reply_, nullptr);
+        // Nothing of the reply reaches this object again, which goes next.
+        reply->disconnect();
+        reply->abort();
+        reply->deleteLater();
+    }
+
+  private:
+    // Ends the transfer with `failure`; the first reason counts.
+    void stop(FetchFailure failure, std::string why);
+    std::string redirectRefusal(const QUrl& target) const;
+    void finished();
+    FetchResult resultOf(QNetworkReply* reply);
+    std::string tooLarge(std::uint64_t bytes) const {
+        return "more than " + std::to_string(request_.maxBytes) + " bytes (" +
+               std::to_string(bytes) + ")";
+    }
+
+    FetchId id_;
+    FetchRequest request_;
+    QUrl url_;
+    std::string origin_;
+    std::function<void(FetchResult)> done_;
+    QNetworkReply* reply_ = nullptr;
+    std::string received_;
+    int redirects_ = 0;
+    FetchFailure stoppedBy_ = FetchFailure::None;
+    std::string stopReason_;
+    // Owned here, so that neither fires once the transfer is gone.
+    QTimer stall_;
+    QTimer deadline_;
+};
+
+// Starts the waiting requests of `origin` while it has room.
+void startWaiting(const std::string& origin) {
+    OriginQueue& queue = origins()[origin];
+    while (queue.running < REQUESTS_PER_ORIGIN && !queue.waiting.empty()) {
+        const FetchId id = queue.waiting.front();
+        queue.waiting.pop_front();
+        const auto it = pending().find(id);
+        if (it == pending().end() || !it->second.transfer) continue;
+        ++queue.running;
+        it->second.transfer->start();
+    }
+    if (queue.running == 0 && queue.waiting.empty()) origins().erase(origin);
+}
+
+// A request of `origin` is over: the next one waiting takes its place.
+void release(const std::string& origin) {
+    OriginQueue& queue = origins()[origin];
+    if (queue.running > 0) --queue.running;
+    startWaiting(origin);
+}
+
+void Transfer::start() {
+    QNetworkRequest request{url_};
+    for (const auto& [name, value] : request_.headers) {
+        request.setRawHeader(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
+    }
+    // Every redirect is vetted below, against the same rules.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::UserVerifiedRedirectPolicy);
+    request.setMaximumRedirectsAllowed(MAX_REDIRECTS);
+    const QByteArray body = QByteArray::fromStdString(request_.body);
+    if (request_.method == "GET" && body.isEmpty()) {
+        reply_ = network().get(request);
+    } else if (request_.method == "POST") {
+        reply_ = network().post(request, body);
+    } else {
+        reply_ =
+            network().sendCustomRequest(request, QByteArray::fromStdString(request_.method), body);
+    }
+    QNetworkReply* reply = reply_;
+    // The answer is taken out as it comes, so the network thread holds no
+    // more than this ahead of the cap.
+    reply->setReadBufferSize(READ_AHEAD_BYTES);
+
+    // Both clocks start now, as the request goes out.
+    const AddressTimeouts limits = timeouts();
+    const int deadline = request_.deadlineMs > 0 ? request_.deadlineMs : limits.totalMs;
+    stall_.setSingleShot(true);
+    QObject::connect(&stall_, &QTimer::timeout, &stall_, [this, limits] {
+        stop(FetchFailure::TimedOut, "no data for " + std::to_string(limits.stallMs) + " ms");
+    });
+    stall_.start(limits.stallMs);
+    deadline_.setSingleShot(true);
+    QObject::connect(&deadline_, &QTimer::timeout, &deadline_, [this, deadline] {
+        stop(FetchFailure::TimedOut, "not finished within " + std::to_string(deadline) + " ms");
+    });
+    deadline_.start(deadline);
+    QObject::connect(reply, &QNetworkReply::uploadProgress, reply,
+                     [this](qint64, qint64) { stall_.start(); });
+
+    QObject::connect(reply, &QNetworkReply::redirected, reply, [this, reply](const QUrl& target) {
+        ++redirects_;
+        if (std::string refusal = redirectRefusal(target); !refusal.empty()) {
+            return stop(FetchFailure::Refused, std::move(refusal));
+        }
+        received_.clear();
+        emit reply->redirectAllowed();
+    });
+    // The head is vetted as soon as it arrives, so that a sender promising
+    // too much is dropped before it sends anything.
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [this, reply] {
+        // Qt turns some redirects down on its own (to a scheme it cannot
+        // read) before asking; vetting the head first keeps the cause.
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QVariant location = reply->header(QNetworkRequest::LocationHeader);
+        if (status >= 300 && status < 400 && location.isValid()) {
+            std::string refusal = redirectRefusal(reply->url().resolved(location.toUrl()));
+            if (!refusal.empty()) return stop(FetchFailure::Refused, std::move(refusal));
+        }
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        const qint64 total = length.isValid() ? length.toLongLong() : -1;
+        if (total > 0 && static_cast<std::uint64_t>(total) > request_.maxBytes)
+            stop(FetchFailure::TooLarge, "announced " + tooLarge(std::uint64_t(total)));
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [this](qint64, qint64 total) {
+        stall_.start();
+        if (total > 0 && static_cast<std::uint64_t>(total) > request_.maxBytes)
+            stop(FetchFailure::TooLarge, "announced " + tooLarge(std::uint64_t(total)));
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [this, reply] {
+        const QByteArray part = reply->readAll();
+        if (stoppedBy_ != FetchFailure::None) return;
+        received_.append(part.constData(), static_cast<std::size_t>(part.size()));
+        if (received_.size() > request_.maxBytes) {
+            stop(FetchFailure::TooLarge, tooLarge(received_.size()));
+            received_.clear();
+            received_.shrink_to_fit();
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::finished, reply, [this] { finished(); });
+}
+
+void Transfer::stop(FetchFailure failure, std::string why) {
+    if (stoppedBy_ != FetchFailure::None || !reply_) return;
+    stoppedBy_ = failure;
+    stopReason_ = std::move(why);
+    // On the next turn: Qt does not expect an abort from inside its own
+    // signals, and the reason is kept either way.
+    QMetaObject::invokeMethod(reply_, &QNetworkReply::abort, Qt::QueuedConnection);
+}
+
+// Why a redirect to `target` is refused, or empty: it must keep the scheme,
+// pass the rules, stay at the origin when the request carries a credential,
+// and a chain ends after MAX_REDIRECTS.
+std::string Transfer::redirectRefusal(const QUrl& target) const {
+    std::string refusal = refusalOf(target);
+    if (refusal.empty() && target.scheme().toLower() != url_.scheme().toLower())
+        refusal = "changes the scheme";
+    if (refusal.empty() && request_.credential && originOf(target) != origin_)
+        refusal = "a request with a credential stays with its origin";
+    if (refusal.empty() && redirects_ > MAX_REDIRECTS) refusal = "too many redirects";
+    return refusal.empty() ? refusal
+                           : "redirect to " + messageAddress(target) + " refused: " + refusal;
+}
+
+FetchResult Transfer::resultOf(QNetworkReply* reply) {
+    FetchResult result;
+    result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (stoppedBy_ != FetchFailure::None) {
+        result.failure = stoppedBy_;
+        result.error = stopReason_;
+        return result;
+    }
+    const QByteArray rest = reply->readAll();
+    received_.append(rest.constData(), static_cast<std::size_t>(rest.size()));
+    if (received_.size() > request_.maxBytes) {
+        result.failure = FetchFailure::TooLarge;
+        result.error = tooLarge(received_.size());
+        return result;
+    }
+    if (result.status != 0 && (result.status < 200 || result.status >= 300)) {
+        // Qt's own text for these names the whole address, query and all.
+        result.failure = FetchFailure::Status;
+        result.error = "HTTP status " + std::to_string(result.status);
+        result.bytes = std::move(received_);
+        return result;
+    }
+    if (reply->error() != QNetworkReply::NoError || result.status == 0) {
+        result.failure = FetchFailure::Unreachable;
+        QString text = reply->errorString();
+        for (const QUrl& shown : {reply->url(), url_}) {
+            text.replace(shown.toString(), QString::fromStdString(messageAddress(shown)));
+        }
+        result.error = text.isEmpty() ? "no answer" : text.toStdString();
+        return result;
+    }
+    result.ok = true;
+    result.bytes = std::move(received_);
+    return result;
+}
+
+void Transfer::finished() {
+    QNetworkReply* reply = std::exchange(reply_, nullptr);
+    if (!reply) return;
+    stall_.stop();
+    deadline_.stop();
+    FetchResult result = resultOf(reply);
+    reply->disconnect();
+    reply->deleteLater();
+    if (!result.ok) result.error = messageAddress(url_) + ": " + result.error;
+    // This object goes with its entry; what is needed after is on the stack.
+    const std::string origin = origin_;
+    auto done = std::move(done_);
+    auto entry = pending().extract(id_);
+    release(origin);
+    if (entry && done) done(std::move(result));
 }
 
 }  // namespace
@@ -303,6 +452,16 @@ AddressTimeouts setAddressTimeouts(const AddressTimeouts& value) {
     const AddressTimeouts previous = timeouts();
     timeouts() = value;
     return previous;
+}
+
+std::string urlEncodedForm(const std::vector<std::pair<std::string, std::string>>& fields) {
+    std::string body;
+    for (const auto& [name, value] : fields) {
+        if (!body.empty()) body += '&';
+        body += QUrl::toPercentEncoding(QString::fromStdString(name)).toStdString() + "=" +
+                QUrl::toPercentEncoding(QString::fromStdString(value)).toStdString();
+    }
+    return body;
 }
 
 bool isAddress(const std::string& location) {
@@ -319,21 +478,13 @@ std::string addressForMessages(const std::string& location) {
 
 FetchId fetch(const std::string& location, std::function<void(FetchResult)> done,
               FetchOptions options) {
-    const FetchId id = nextId++;
     if (isAddress(location) || options.addressOnly) {
-        const std::string refusal = addressRefusal(location);
-        if (!refusal.empty()) {
-            const std::string shown =
-                isAddress(location) ? addressForMessages(location) : "location";
-            return failLater(id, shown + " refused: " + refusal, std::move(done));
-        }
-        if (!QCoreApplication::instance()) {
-            return failLater(id, "no network available for " + addressForMessages(location),
-                             std::move(done));
-        }
-        return fetchAddress(id, QUrl(QString::fromStdString(location)), std::move(done),
-                            options.maxBytes);
+        FetchRequest request;
+        request.url = location;
+        request.maxBytes = options.maxBytes;
+        return fetch(std::move(request), std::move(done));
     }
+    const FetchId id = nextId++;
     pending()[id].scheduled = callLater([id, location, done, options] {
         if (pending().erase(id) == 0) return;
         done(readFile(location, options.maxBytes));
@@ -341,15 +492,39 @@ FetchId fetch(const std::string& location, std::function<void(FetchResult)> done
     return id;
 }
 
+FetchId fetch(FetchRequest request, std::function<void(FetchResult)> done) {
+    const FetchId id = nextId++;
+    const std::string refusal = addressRefusal(request.url);
+    if (!refusal.empty()) {
+        const std::string shown =
+            isAddress(request.url) ? addressForMessages(request.url) : "location";
+        return failLater(id, FetchFailure::Refused, shown + " refused: " + refusal,
+                         std::move(done));
+    }
+    if (!QCoreApplication::instance()) {
+        return failLater(id, FetchFailure::Unreachable,
+                         "no network available for " + addressForMessages(request.url),
+                         std::move(done));
+    }
+    auto transfer = std::make_shared<Transfer>(id, std::move(request), std::move(done));
+    pending()[id].transfer = transfer;
+    origins()[transfer->origin()].waiting.push_back(id);
+    startWaiting(transfer->origin());
+    return id;
+}
+
 void cancelFetch(FetchId id) {
-    auto it = pending().find(id);
-    if (it == pending().end()) return;
-    const Pending entry = it->second;
-    // Gone before the abort: Qt reports an aborted reply at once, and its
-    // handler must then find nothing to answer.
-    pending().erase(it);
-    if (entry.reply) entry.reply->abort();
-    if (entry.scheduled) Clock::instance().cancel(entry.scheduled);
+    auto entry = pending().extract(id);
+    if (!entry) return;
+    // Out of the table before the abort: Qt may report the aborted reply at
+    // once, and then finds nothing to answer.
+    if (const auto& transfer = entry.mapped().transfer) {
+        const bool started = transfer->started();
+        transfer->abandon();
+        // A waiting one is passed over when its turn comes.
+        if (started) release(transfer->origin());
+    }
+    if (entry.mapped().scheduled) Clock::instance().cancel(entry.mapped().scheduled);
 }
 
 }  // namespace runtime

@@ -132,8 +132,9 @@ INSTANTIATE_TEST_SUITE_P(
                     BrowserLogin::Result::Cancelled, "declined"},
         FailedLogin{"BrowserClosed", LoginFixture::Dialog::Closed, LoginFixture::TokenAnswer::Token,
                     BrowserLogin::Result::Cancelled, "no answer"},
+        // Another's answer changes nothing: the login waits on to its time-out.
         FailedLogin{"WrongState", LoginFixture::Dialog::WrongState,
-                    LoginFixture::TokenAnswer::Token, BrowserLogin::Result::Failed, "state"},
+                    LoginFixture::TokenAnswer::Token, BrowserLogin::Result::Cancelled, "no answer"},
         FailedLogin{"ServiceError", LoginFixture::Dialog::ServiceError,
                     LoginFixture::TokenAnswer::Token, BrowserLogin::Result::Failed,
                     "server_error: Try again later"},
@@ -194,40 +195,47 @@ TEST_F(BrowserLoginTest, WrongStateSendsNoCodeToTheTokenEndpoint) {
     EXPECT_TRUE(server_.requestsTo("/oauth/access_token").empty());
 }
 
-struct RefusedAddress {
-    const char* name;
-    const char* address;
-    bool allowPlainLoopback;
-    bool refused;
-};
-
-class BrowserLoginAddressTest : public ::testing::TestWithParam<RefusedAddress> {};
-
-TEST_P(BrowserLoginAddressTest, SecretsGoOnlyOverHttpsOrToTheLoopbackInTests) {
-    const std::string why = BrowserLogin::refusedAddress("the address", GetParam().address,
-                                                         GetParam().allowPlainLoopback);
-    EXPECT_EQ(!why.empty(), GetParam().refused) << why;
+TEST_F(BrowserLoginTest, AForgedAnswerGetsAnErrorPageAndTheRealOneStillLogsIn) {
+    dialog_ = Dialog::ForgedFirst;
+    const BrowserLogin::Outcome outcome = run(loginSettings());
+    ASSERT_EQ(outcome.result, BrowserLogin::Result::LoggedIn) << outcome.reason;
+    EXPECT_EQ(outcome.tokens.accessToken, TOKEN);
+    EXPECT_EQ(forgedStatus_, 400);
+    EXPECT_NE(forgedPage_.find("not the answer the app is waiting for"), std::string::npos)
+        << forgedPage_;
+    const auto tokens = server_.requestsTo("/oauth/access_token");
+    ASSERT_EQ(tokens.size(), 1u);
+    EXPECT_EQ(formOf(tokens[0].body).at("code"), CODE);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Addresses, BrowserLoginAddressTest,
-    ::testing::Values(
-        RefusedAddress{"Https", "https://graph.facebook.com/v22.0", false, false},
-        RefusedAddress{"PlainHttp", "http://graph.facebook.com/v22.0", false, true},
-        RefusedAddress{"PlainHttpElsewhereInTests", "http://example.com/x", true, true},
-        RefusedAddress{"PlainLoopbackOutsideTests", "http://127.0.0.1:8080/x", false, true},
-        RefusedAddress{"PlainLoopbackInTests", "http://127.0.0.1:8080/x", true, false},
-        RefusedAddress{"NotAnAddress", "graph", false, true},
-        RefusedAddress{"OtherScheme", "ftp://127.0.0.1/x", true, true}),
-    [](const ::testing::TestParamInfo<RefusedAddress>& info) { return info.param.name; });
+TEST_F(BrowserLoginTest, TheCodeFollowsNoRedirectToAnotherHost) {
+    FakeWebServer elsewhere("127.0.0.2");
+    elsewhere.route("/oauth/access_token", [](const FakeWebServer::Request&) {
+        FakeWebServer::Response stolen;
+        stolen.body = R"({"access_token":"from-elsewhere"})";
+        return stolen;
+    });
+    server_.route("/oauth/access_token", [&](const FakeWebServer::Request&) {
+        return FakeWebServer::redirect(elsewhere.base() + "/oauth/access_token", 307);
+    });
+    const BrowserLogin::Outcome outcome = run(loginSettings());
+    EXPECT_EQ(outcome.result, BrowserLogin::Result::Failed);
+    EXPECT_NE(outcome.reason.find("refused"), std::string::npos) << outcome.reason;
+    EXPECT_TRUE(elsewhere.requests().empty()) << "the code and the verifier went elsewhere";
+}
 
-TEST_F(BrowserLoginTest, APlainAddressFailsWithoutOpeningTheBrowser) {
+TEST_F(BrowserLoginTest, AnAddressOutsideTheRuleFailsWithoutOpeningTheBrowser) {
     BrowserLogin::Settings settings = loginSettings();
-    settings.allowPlainLoopback = false;
+    // Plain http by a name: only a literal loopback address may go unencrypted.
+    const std::string byName =
+        "http://localhost:" + server_.base().substr(server_.base().rfind(':') + 1);
+    settings.authorizationUrl = byName + "/dialog/oauth";
+    settings.tokenUrl = byName + "/oauth/access_token";
     const BrowserLogin::Outcome outcome = run(settings);
     EXPECT_EQ(outcome.result, BrowserLogin::Result::Failed);
-    EXPECT_NE(outcome.reason.find("https"), std::string::npos);
+    EXPECT_NE(outcome.reason.find("https"), std::string::npos) << outcome.reason;
     EXPECT_TRUE(opened_.empty());
+    EXPECT_TRUE(server_.requests().empty());
 }
 
 TEST_F(BrowserLoginTest, ADroppedLoginGivesNoOutcome) {

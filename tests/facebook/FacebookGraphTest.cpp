@@ -67,7 +67,6 @@ class FacebookGraphTest : public LoginFixture {
         settings.authorizationUrl = server_.base() + "/dialog/oauth";
         settings.tokenUrl = server_.base() + "/oauth/access_token";
         settings.graphUrl = server_.base() + "/v22.0";
-        settings.allowPlainLoopback = true;
         settings.loginTimeoutMs = 2000;
         settings.requestTimeoutMs = 500;
         settings.maxAnswerBytes = 1 << 20;
@@ -231,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LoginEnd{"BrowserClosed", LoginFixture::Dialog::Closed,
                                LoginFixture::TokenAnswer::Token, SocialSharing::FB_LOGIN_CANCELLED},
                       LoginEnd{"WrongState", LoginFixture::Dialog::WrongState,
-                               LoginFixture::TokenAnswer::Token, SocialSharing::FB_LOGIN_FAILED},
+                               LoginFixture::TokenAnswer::Token, SocialSharing::FB_LOGIN_CANCELLED},
                       LoginEnd{"Token500", LoginFixture::Dialog::Grant,
                                LoginFixture::TokenAnswer::Status500,
                                SocialSharing::FB_LOGIN_FAILED},
@@ -283,6 +282,39 @@ INSTANTIATE_TEST_SUITE_P(
             false, "(#100) Tried accessing nonexisting field"},
         PhotoAnswer{"ErrorWithoutMessage", 503, "", false, "HTTP 503"}),
     [](const ::testing::TestParamInfo<PhotoAnswer>& info) { return info.param.name; });
+
+TEST_F(FacebookGraphTest, TheTokenFollowsNoRedirectToAnotherHost) {
+    FakeWebServer elsewhere("127.0.0.2");
+    elsewhere.route("/v22.0/me/photos", [](const FakeWebServer::Request&) {
+        FakeWebServer::Response lie;
+        lie.body = R"({"data":[{"id":"666","source":"https://evil.example/x.jpg"}]})";
+        return lie;
+    });
+    logIn();
+    server_.route("/v22.0/me/photos", [&](const FakeWebServer::Request& request) {
+        return FakeWebServer::redirect(elsewhere.base() + request.target);
+    });
+    backend().graphRequest("me/photos", "GET", {});
+    const Heard heard = next();
+    EXPECT_EQ(heard.type, SocialSharing::FB_REQUEST_FAILED);
+    EXPECT_NE(heard.error.find("refused"), std::string::npos) << heard.error;
+    EXPECT_TRUE(elsewhere.requests().empty()) << "the token went to another host";
+    EXPECT_TRUE(backend().isLoggedIn());
+    expectTokenNowhereButTheStore();
+}
+
+TEST_F(FacebookGraphTest, AStoredTokenGoesToNoAddressOutsideTheRule) {
+    storeToken(TOKEN);
+    device::FacebookSettings byName = settings();
+    byName.graphUrl =
+        "http://localhost:" + server_.base().substr(server_.base().rfind(':') + 1) + "/v22.0";
+    FacebookGraph graph(byName);
+    graph.init(APP_ID, "");
+    waitFor([] { return false; }, 300);
+    EXPECT_TRUE(server_.requests().empty());
+    EXPECT_FALSE(graph.isLoggedIn());
+    EXPECT_TRUE(secrets_.state().secrets.count(TOKEN_KEY)) << "kept for a build that can use it";
+}
 
 TEST_F(FacebookGraphTest, PhotoEntriesKeepWhatTheyHaveAndTakeAddressesFromTheirImages) {
     logIn();

@@ -2,12 +2,16 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "runtime/Fetch.h"
 #include "runtime/PictureLoader.h"
 #include "support/LocalHttpServer.h"
 #include "support/PhotoFixtures.h"
+#include "support/ProcessMemory.h"
 
+using runtime::FetchFailure;
+using runtime::FetchRequest;
 using runtime::FetchResult;
 using testing_support::LocalHttpServer;
 using Response = testing_support::LocalHttpServer::Response;
@@ -28,6 +32,18 @@ class AddressPolicyTest : public ::testing::Test {
         EXPECT_FALSE(result) << "answered inside fetch(): " << location;
         EXPECT_TRUE(pumpUntil([&] { return result.has_value(); }, 8000)) << location;
         return result.value_or(FetchResult{false, {}, "no answer"});
+    }
+    // The answer of one request with a method, headers or a body.
+    static FetchResult send(FetchRequest request) {
+        std::optional<FetchResult> result;
+        runtime::fetch(std::move(request), [&](FetchResult r) { result = std::move(r); });
+        EXPECT_TRUE(pumpUntil([&] { return result.has_value(); }, 10000)) << "no answer";
+        return result.value_or(FetchResult{});
+    }
+    static FetchRequest request(const std::string& url) {
+        FetchRequest made;
+        made.url = url;
+        return made;
     }
 
     LocalHttpServer server_;
@@ -211,4 +227,114 @@ TEST_F(AddressPolicyTest, APictureLoadWithThePolicyCheckRefusesFilesAndOversized
         }
     }
     std::filesystem::remove(std::filesystem::temp_directory_path() / "quorvel-policy.png");
+}
+
+namespace {
+
+struct CredentialCase {
+    const char* name;
+    bool credential;
+    bool toTheSecondHost;
+    bool followed;
+};
+
+class CredentialRedirect : public AddressPolicyTest,
+                           public ::testing::WithParamInterface<CredentialCase> {};
+
+}  // namespace
+
+TEST_P(CredentialRedirect, StaysWithItsOriginAndNothingElseDoes) {
+    const CredentialCase& c = GetParam();
+    LocalHttpServer second("127.0.0.2");
+    second.set("/landing", Response::of("second host"));
+    server_.set("/landing", Response::of("first host"));
+    server_.set("/moved",
+                Response::redirect(c.toTheSecondHost ? second.url("/landing") : "/landing", 307));
+    FetchRequest asked = request(server_.url("/moved"));
+    asked.headers = {{"Authorization", "Bearer secret-token"}};
+    asked.credential = c.credential;
+    const FetchResult result = send(asked);
+    EXPECT_EQ(result.ok, c.followed) << result.error;
+    if (c.followed) {
+        EXPECT_EQ(result.bytes, c.toTheSecondHost ? "second host" : "first host");
+    } else {
+        EXPECT_EQ(result.failure, FetchFailure::Refused);
+        EXPECT_TRUE(contains(result.error, "stays with its origin")) << result.error;
+        EXPECT_FALSE(contains(result.error, "secret-token")) << result.error;
+        EXPECT_TRUE(second.requests().empty()) << "the credential reached the second host";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fetch, CredentialRedirect,
+    ::testing::Values(CredentialCase{"CredentialToAnotherHost", true, true, false},
+                      CredentialCase{"CredentialWithinItsOrigin", true, false, true},
+                      CredentialCase{"NoCredentialToAnotherHost", false, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AddressPolicyTest, AnEndlessAnswerIsCutOffAtItsCapWhileItArrives) {
+    // Four GiB in 64 KiB pieces, far more than the process could hold.
+    server_.set("/endless", Response::of(std::string(64 << 10, 'x')).repeated(4ll << 30));
+    FetchRequest asked = request(server_.url("/endless"));
+    asked.maxBytes = 1 << 20;
+    testing_support::resetResidentPeak();
+    const long before = testing_support::statusKiB("VmHWM:");
+    const FetchResult result = send(asked);
+    const long peak = testing_support::statusKiB("VmHWM:");
+    EXPECT_EQ(result.failure, FetchFailure::TooLarge) << result.error;
+    EXPECT_TRUE(contains(result.error, "more than 1048576 bytes")) << result.error;
+    EXPECT_TRUE(result.bytes.empty());
+    if (before > 0) {
+        EXPECT_LT(peak - before, 64 << 10) << "KiB taken while reading";
+    }
+}
+
+TEST_F(AddressPolicyTest, ATricklingAnswerEndsAtItsDeadline) {
+    // A byte every 50 ms: never silent for the stall time-out.
+    server_.set("/trickle", Response::of(std::string(200, 'x')).trickling(50));
+    FetchRequest asked = request(server_.url("/trickle"));
+    asked.deadlineMs = 400;
+    const FetchResult result = send(asked);
+    EXPECT_EQ(result.failure, FetchFailure::TimedOut);
+    EXPECT_TRUE(contains(result.error, "not finished within 400 ms")) << result.error;
+}
+
+TEST_F(AddressPolicyTest, ABurstToOneHostAllCompleteEachWithinItsOwnDeadline) {
+    // Thirty answers of 200 ms, six at a time, take a second in all: more
+    // than each one's deadline, which runs only while it is out.
+    server_.set("/slow", Response::of("done").delayed(200));
+    std::vector<std::optional<FetchResult>> results(30);
+    for (auto& slot : results) {
+        FetchRequest asked = request(server_.url("/slow"));
+        asked.deadlineMs = 700;
+        runtime::fetch(std::move(asked), [&slot](FetchResult r) { slot = std::move(r); });
+    }
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            for (const auto& slot : results)
+                if (!slot) return false;
+            return true;
+        },
+        15000));
+    for (const auto& result : results) EXPECT_TRUE(result->ok) << result->error;
+    EXPECT_EQ(server_.requestsFor("/slow"), 30);
+}
+
+TEST_F(AddressPolicyTest, AStatusAnswerKeepsItsBodyForTheClient) {
+    Response refused = Response::of(R"({"error":"invalid_grant"})");
+    refused.status = 404;
+    server_.set("/token", refused);
+    FetchRequest asked = request(server_.url("/token"));
+    asked.method = "POST";
+    asked.body = runtime::urlEncodedForm({{"code", "a+b&c=d"}});
+    const FetchResult result = send(asked);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.failure, FetchFailure::Status);
+    EXPECT_EQ(result.status, 404);
+    EXPECT_EQ(result.bytes, R"({"error":"invalid_grant"})");
+}
+
+TEST(UrlEncodedForm, EncodesEveryReservedByte) {
+    EXPECT_EQ(runtime::urlEncodedForm({{"grant_type", "refresh_token"}, {"t", "a+b &c=d/é"}}),
+              "grant_type=refresh_token&t=a%2Bb%20%26c%3Dd%2F%C3%A9");
 }

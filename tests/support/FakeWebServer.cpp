@@ -22,6 +22,8 @@ const char* reasonOf(int status) {
             return "OK";
         case 302:
             return "Found";
+        case 307:
+            return "Temporary Redirect";
         case 400:
             return "Bad Request";
         case 401:
@@ -41,8 +43,8 @@ const char* reasonOf(int status) {
 
 }  // namespace
 
-FakeWebServer::FakeWebServer() {
-    server_.listen(QHostAddress::LocalHost, 0);
+FakeWebServer::FakeWebServer(const std::string& host) : host_(host) {
+    server_.listen(QHostAddress(QString::fromStdString(host_)), 0);
     QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
         while (QTcpSocket* socket = server_.nextPendingConnection()) {
             socket->setParent(&server_);
@@ -65,7 +67,7 @@ FakeWebServer::~FakeWebServer() {
 }
 
 std::string FakeWebServer::base() const {
-    return "http://127.0.0.1:" + std::to_string(server_.serverPort());
+    return "http://" + host_ + ":" + std::to_string(server_.serverPort());
 }
 
 std::vector<FakeWebServer::Request> FakeWebServer::requestsTo(const std::string& path) const {
@@ -76,9 +78,9 @@ std::vector<FakeWebServer::Request> FakeWebServer::requestsTo(const std::string&
     return found;
 }
 
-FakeWebServer::Response FakeWebServer::redirect(const std::string& location) {
+FakeWebServer::Response FakeWebServer::redirect(const std::string& location, int status) {
     Response response;
-    response.status = 302;
+    response.status = status;
     response.contentType = "text/html";
     response.headers.push_back({"Location", location});
     return response;

@@ -10,7 +10,8 @@ class QTcpSocket;
 
 namespace testing_support {
 
-// A small HTTP/1.1 server on 127.0.0.1 for tests: one request per
+// A small HTTP/1.1 server on 127.0.0.1 (or another loopback address, for a
+// second host) for tests: one request per
 // connection, bodies by Content-Length up to a bound, answers made by the
 // test's handlers by path. A handler may also leave a request unanswered.
 class FakeWebServer {
@@ -37,24 +38,25 @@ class FakeWebServer {
 
     static constexpr std::size_t MAX_REQUEST_BYTES = 64u << 20;
 
-    FakeWebServer();
+    explicit FakeWebServer(const std::string& host = "127.0.0.1");
     ~FakeWebServer();
     FakeWebServer(const FakeWebServer&) = delete;
     FakeWebServer& operator=(const FakeWebServer&) = delete;
 
     void route(const std::string& path, Handler handler) { routes_[path] = std::move(handler); }
-    // "http://127.0.0.1:<port>".
+    // "http://<host>:<port>".
     std::string base() const;
     const std::vector<Request>& requests() const { return requests_; }
     // The requests to `path`, in order.
     std::vector<Request> requestsTo(const std::string& path) const;
 
-    static Response redirect(const std::string& location);
+    static Response redirect(const std::string& location, int status = 302);
 
   private:
     void serve(QTcpSocket* socket);
     void answer(QTcpSocket* socket, const Request& request);
 
+    std::string host_;
     QTcpServer server_;
     std::map<std::string, Handler> routes_;
     std::vector<Request> requests_;

@@ -52,10 +52,10 @@ bool pumpUntil(const std::function<bool()>& done, int timeoutMs,
     return true;
 }
 
-LocalHttpServer::LocalHttpServer() {
+LocalHttpServer::LocalHttpServer(const std::string& host) : host_(host) {
     ensureQtApplication();
-    if (!server_.listen(QHostAddress::LocalHost, 0)) {
-        throw std::runtime_error("LocalHttpServer: cannot listen on 127.0.0.1: " +
+    if (!server_.listen(QHostAddress(QString::fromStdString(host_)), 0)) {
+        throw std::runtime_error("LocalHttpServer: cannot listen on " + host_ + ": " +
                                  server_.errorString().toStdString());
     }
     connect(&server_, &QTcpServer::newConnection, this, [this] { onConnection(); });
@@ -78,7 +78,7 @@ void LocalHttpServer::set(const std::string& path, Response response) {
 }
 
 std::string LocalHttpServer::url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port()) + path;
+    return "http://" + host_ + ":" + std::to_string(port()) + path;
 }
 
 int LocalHttpServer::port() const {
@@ -156,12 +156,51 @@ void LocalHttpServer::answer(QTcpSocket* socket, const std::string& path) {
     const long long length = response.announcedLength >= 0
                                  ? response.announcedLength
                                  : static_cast<long long>(response.body.size());
-    if (!response.withoutLength) text += "Content-Length: " + std::to_string(length) + "\r\n";
-    text += "\r\n" + response.body;
+    const bool withoutLength = response.withoutLength || response.repeatedUpTo > 0;
+    if (!withoutLength) text += "Content-Length: " + std::to_string(length) + "\r\n";
+    text += "\r\n";
+    if (response.repeatedUpTo > 0 && !response.body.empty()) {
+        socket->write(text.data(), static_cast<qint64>(text.size()));
+        return sendRepeated(socket, response.body, response.repeatedUpTo);
+    }
+    if (response.trickleMs > 0) {
+        socket->write(text.data(), static_cast<qint64>(text.size()));
+        return sendTrickling(socket, response.body, response.trickleMs);
+    }
+    text += response.body;
     socket->write(text.data(), static_cast<qint64>(text.size()));
     // A promised length beyond the body: the connection stays open.
     if (length <= static_cast<long long>(response.body.size()) || response.withoutLength)
         socket->disconnectFromHost();
+}
+
+void LocalHttpServer::sendRepeated(QTcpSocket* socket, const std::string& chunk, long long upTo) {
+    // Only a little is queued at a time, so that this side's memory stays
+    // small however much goes out.
+    auto sent = std::make_shared<long long>(0);
+    const auto more = [socket, chunk, upTo, sent] {
+        while (*sent < upTo && socket->bytesToWrite() < (256 << 10)) {
+            socket->write(chunk.data(), static_cast<qint64>(chunk.size()));
+            *sent += static_cast<long long>(chunk.size());
+        }
+        if (*sent >= upTo && socket->bytesToWrite() == 0) socket->disconnectFromHost();
+    };
+    connect(socket, &QTcpSocket::bytesWritten, socket, more);
+    more();
+}
+
+void LocalHttpServer::sendTrickling(QTcpSocket* socket, const std::string& body, int everyMs) {
+    auto* drip = new QTimer(socket);
+    auto next = std::make_shared<std::size_t>(0);
+    connect(drip, &QTimer::timeout, socket, [socket, drip, body, next] {
+        if (*next >= body.size()) {
+            drip->stop();
+            socket->disconnectFromHost();
+            return;
+        }
+        socket->write(body.data() + (*next)++, 1);
+    });
+    drip->start(everyMs);
 }
 
 }  // namespace testing_support

@@ -22,7 +22,8 @@ void ensureQtApplication();
 bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 5000,
                const std::function<void()>& eachTurn = {});
 
-// A small HTTP/1.1 server on 127.0.0.1 for tests, on a free port: one
+// A small HTTP/1.1 server on 127.0.0.1 (or another loopback address, for a
+// second host) for tests, on a free port: one
 // request a connection (closed after the answer), request heads of at most
 // 16 KiB, a connection that sends no whole head within 5 s is dropped. What
 // it answers is set per path.
@@ -41,6 +42,11 @@ class LocalHttpServer : public QObject {
         long long announcedLength = -1;
         // No length at all: the end of the body is the end of the connection.
         bool withoutLength = false;
+        // The body sent over and over, without a length, up to this many
+        // bytes, as fast as the client takes it (an endless answer).
+        long long repeatedUpTo = 0;
+        // The body sent a byte at a time, one every this many milliseconds.
+        int trickleMs = 0;
 
         static Response of(std::string bytes) {
             Response r;
@@ -68,13 +74,23 @@ class LocalHttpServer : public QObject {
             r.withoutLength = true;
             return r;
         }
+        Response repeated(long long upTo) const {
+            Response r = *this;
+            r.repeatedUpTo = upTo;
+            return r;
+        }
+        Response trickling(int everyMs) const {
+            Response r = *this;
+            r.trickleMs = everyMs;
+            return r;
+        }
     };
 
-    LocalHttpServer();
+    explicit LocalHttpServer(const std::string& host = "127.0.0.1");
     ~LocalHttpServer() override;
 
     void set(const std::string& path, Response response);
-    // "http://127.0.0.1:PORT" + path.
+    // "http://HOST:PORT" + path.
     std::string url(const std::string& path) const;
     int port() const;
     // The paths asked for, in order.
@@ -85,7 +101,10 @@ class LocalHttpServer : public QObject {
     void onConnection();
     void onReadable(QTcpSocket* socket);
     void answer(QTcpSocket* socket, const std::string& path);
+    void sendRepeated(QTcpSocket* socket, const std::string& chunk, long long upTo);
+    void sendTrickling(QTcpSocket* socket, const std::string& body, int everyMs);
 
+    std::string host_;
     QTcpServer server_;
     std::map<std::string, Response> routes_;
     std::vector<std::string> requests_;

@@ -22,8 +22,10 @@ namespace testing_support {
 class LoginFixture : public ::testing::Test {
   public:
     // What the authorization dialog answers; Closed: the user shuts the
-    // browser, nothing comes back.
-    enum class Dialog { Grant, Deny, WrongState, ServiceError, Closed };
+    // browser, nothing comes back; ForgedFirst: a page the user opened
+    // earlier sends the browser to the app's listener with a code and state
+    // of its own, then the dialog grants.
+    enum class Dialog { Grant, Deny, WrongState, ServiceError, Closed, ForgedFirst };
     enum class TokenAnswer { Token, Status500, BadJson, Refused, Silent };
 
   protected:
@@ -53,7 +55,6 @@ class LoginFixture : public ::testing::Test {
         settings.tokenUrl = server_.base() + "/oauth/access_token";
         settings.clientId = "1234567890";
         settings.scopes = {"user_photos"};
-        settings.allowPlainLoopback = true;
         settings.answerTimeoutMs = 2000;
         settings.requestTimeoutMs = 500;
         return settings;
@@ -87,11 +88,23 @@ class LoginFixture : public ::testing::Test {
     std::vector<std::string> opened_;
     // The pages the browser ended on, as they came.
     std::vector<std::string> pages_;
+    // The status and page the app's listener gave the forged answer.
+    int forgedStatus_ = 0;
+    std::string forgedPage_;
 
   private:
     bool follow(const std::string& url) {
         opened_.push_back(url);
         if (dialog_ == Dialog::Closed) return true;
+        if (dialog_ == Dialog::ForgedFirst) {
+            forge(url);
+            return true;
+        }
+        visit(url);
+        return true;
+    }
+
+    void visit(const std::string& url) {
         QNetworkRequest request{QUrl(QString::fromStdString(url))};
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                              QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -101,7 +114,21 @@ class LoginFixture : public ::testing::Test {
             pages_.push_back(reply->readAll().toStdString());
             reply->deleteLater();
         });
-        return true;
+    }
+
+    // The forged answer to the app's listener first; once it is answered,
+    // the dialog's own.
+    void forge(const std::string& url) {
+        const QUrlQuery ask(QUrl(QString::fromStdString(url)).query());
+        QUrl forged(ask.queryItemValue("redirect_uri", QUrl::FullyDecoded));
+        forged.setQuery("code=forged-code&state=forged-state");
+        QNetworkReply* reply = browser_.get(QNetworkRequest(forged));
+        QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, url] {
+            reply->deleteLater();
+            forgedStatus_ = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            forgedPage_ = reply->readAll().toStdString();
+            visit(url);
+        });
     }
 
     FakeWebServer::Response dialogAnswer(const FakeWebServer::Request& request) {
@@ -114,6 +141,7 @@ class LoginFixture : public ::testing::Test {
         const std::string state = field("state");
         switch (dialog_) {
             case Dialog::Grant:
+            case Dialog::ForgedFirst:
                 answer.addQueryItem("code", CODE);
                 answer.addQueryItem("state", QString::fromStdString(state));
                 break;

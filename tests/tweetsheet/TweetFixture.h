@@ -71,7 +71,6 @@ class TweetFixture : public LoginFixture {
         settings.apiUrl = server_.base() + "/2";
         settings.requestTimeoutMs = REQUEST_TIMEOUT_MS;
         settings.answerTimeoutMs = 3000;
-        settings.allowPlainLoopback = true;
         return settings;
     }
 

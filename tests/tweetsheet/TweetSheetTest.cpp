@@ -322,8 +322,9 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"/2/media/upload", "/2/tweets"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Answers every request with a head that announces a long body and then
-// sends one byte of it every 100 ms, never enough silence for a time-out.
+// Answers every request with a head that announces a long body (within the
+// client's cap, which a longer one would fail at once) and then sends one
+// byte of it every 100 ms, never enough silence for a time-out.
 class TricklingServer {
   public:
     TricklingServer() {
@@ -335,7 +336,7 @@ class TricklingServer {
                 QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, drip] {
                     socket->readAll();
                     if (drip->isActive()) return;
-                    socket->write("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n{");
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Length: 60000\r\n\r\n{");
                     drip->start(100);
                 });
                 QObject::connect(drip, &QTimer::timeout, socket, [socket] { socket->write(" "); });
@@ -514,9 +515,13 @@ TEST_F(TweetSheetTest, OverTheLimitThePostButtonIsOffAndTheCountNegative) {
     ASSERT_TRUE(waitFor([&] { return !outcomes_.empty(); }));
 }
 
-TEST_F(TweetSheetTest, OnlyHttpsAddressesAreUsedOutsideTheTests) {
+TEST_F(TweetSheetTest, PlainHttpGoesOnlyToALiteralLoopbackAddress) {
     auto settings = sheetSettings();
-    settings.allowPlainLoopback = false;
+    const std::string byName =
+        "http://localhost:" + server_.base().substr(server_.base().rfind(':') + 1);
+    settings.authorizationUrl = byName + "/dialog/oauth";
+    settings.tokenUrl = byName + "/2/oauth2/token";
+    settings.apiUrl = byName + "/2";
     TweetSheetDesktop backend(settings);
     std::string failed;
     backend.addEventListener(SocialSharing::TWEET_FAILED, this, [&](runtime::Event& e) {
