@@ -4,6 +4,6 @@
 
 display::TexturePtr AppStatics::texture(const std::string& name) {
     display::TexturePtr found = assets_ ? assets_->getTexture(name) : nullptr;
-    if (!found) throw std::runtime_error("App::texture No texture named \"" + name + "\"");
+    if (!found) throw std::runtime_error("App::texture: no texture named \"" + name + "\"");
     return found;
 }

@@ -53,7 +53,7 @@ std::shared_ptr<raster::BitmapData> decode(const std::string& bytes, std::string
 
 AssetManager::AssetManager(double scaleFactor) : scaleFactor_(scaleFactor) {
     if (!(scaleFactor > 0)) {
-        throw std::invalid_argument("display::AssetManager::AssetManager scale factor <= 0");
+        throw std::invalid_argument("display::AssetManager::AssetManager: scale factor <= 0");
     }
 }
 

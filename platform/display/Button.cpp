@@ -14,7 +14,7 @@ constexpr double MAX_DRAG_DISTANCE = 50;
 
 Button::Button(TexturePtr upState, TexturePtr downState)
     : upState_(std::move(upState)), downState_(std::move(downState)) {
-    if (!upState_) throw std::invalid_argument("display::Button::Button null up state");
+    if (!upState_) throw std::invalid_argument("display::Button::Button: null up state");
     skin_ = std::make_shared<Image>(upState_);
     addChild(skin_);
     addEventListener(events::TOUCH, this, [this](runtime::Event& e) { onTouch(e); });

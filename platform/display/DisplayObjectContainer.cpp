@@ -28,12 +28,12 @@ DisplayObject* DisplayObjectContainer::addChild(std::shared_ptr<DisplayObject> c
 DisplayObject* DisplayObjectContainer::addChildAt(std::shared_ptr<DisplayObject> child, int index) {
     checkIndex(index, numChildren(), "addChildAt");
     if (!child)
-        throw std::invalid_argument("display::DisplayObjectContainer::addChildAt null child");
+        throw std::invalid_argument("display::DisplayObjectContainer::addChildAt: null child");
     if (child.get() == this ||
         (dynamic_cast<DisplayObjectContainer*>(child.get()) &&
          static_cast<DisplayObjectContainer*>(child.get())->contains(this))) {
         throw std::invalid_argument(
-            "display::DisplayObjectContainer::addChildAt An object cannot be added to itself or "
+            "display::DisplayObjectContainer::addChildAt: an object cannot be added to itself or "
             "to one of its children");
     }
     DisplayObject* raw = child.get();
@@ -105,7 +105,7 @@ void DisplayObjectContainer::setChildIndex(const DisplayObject* child, int index
     const int old = getChildIndex(child);
     if (old < 0) {
         throw std::invalid_argument(
-            "display::DisplayObjectContainer::setChildIndex Not a child of this container");
+            "display::DisplayObjectContainer::setChildIndex: not a child of this container");
     }
     checkIndex(index, numChildren() - 1, "setChildIndex");
     auto held = children_[old];

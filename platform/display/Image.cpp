@@ -7,11 +7,11 @@
 namespace display {
 
 Image::Image(TexturePtr texture) : texture_(std::move(texture)) {
-    if (!texture_) throw std::invalid_argument("display::Image::Image null texture");
+    if (!texture_) throw std::invalid_argument("display::Image::Image: null texture");
 }
 
 void Image::setTexture(TexturePtr texture) {
-    if (!texture) throw std::invalid_argument("display::Image::setTexture null texture");
+    if (!texture) throw std::invalid_argument("display::Image::setTexture: null texture");
     texture_ = std::move(texture);
     changed();
 }

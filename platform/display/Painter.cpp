@@ -152,7 +152,7 @@ void Painter::pushClipRect(const raster::Rect& area) {
 }
 
 void Painter::popClipRect() {
-    if (clips_.empty()) throw std::logic_error("display::Painter::popClipRect no clip to pop");
+    if (clips_.empty()) throw std::logic_error("display::Painter::popClipRect: no clip to pop");
     flush();
     clips_.pop_back();
     if (description_) {
@@ -170,7 +170,7 @@ void Painter::pushState(const DisplayObject& object) {
 }
 
 void Painter::popState() {
-    if (stack_.empty()) throw std::logic_error("display::Painter::popState empty stack");
+    if (stack_.empty()) throw std::logic_error("display::Painter::popState: empty stack");
     state_ = stack_.back();
     stack_.pop_back();
 }
@@ -218,7 +218,7 @@ void Painter::drawColoredQuad(const raster::Rect& area, const std::array<std::ui
 void Painter::addQuad(const gpu::TexturePtr& texture, std::uint64_t textureId,
                       const raster::Rect& area, const raster::Rect& uv,
                       const std::array<std::uint32_t, 4>& colors, double alpha) {
-    if (disposed_) throw std::logic_error("display::Painter::addQuad painter is disposed");
+    if (disposed_) throw std::logic_error("display::Painter::addQuad: painter is disposed");
     if (description_) {
         const raster::Matrix m = state_.matrix.then(projection_);
         const raster::Point corners[4] = {

@@ -13,9 +13,9 @@ Texture::Texture(std::shared_ptr<TextureSource> source, std::shared_ptr<Texture>
 std::shared_ptr<Texture> Texture::fromBitmapData(const raster::BitmapData& bitmap, bool mipMapping,
                                                  bool optimizeForRenderToTexture, double scale) {
     if (bitmap.width() <= 0 || bitmap.height() <= 0) {
-        throw std::invalid_argument("display::Texture::fromBitmapData empty bitmap");
+        throw std::invalid_argument("display::Texture::fromBitmapData: empty bitmap");
     }
-    if (!(scale > 0)) throw std::invalid_argument("display::Texture::fromBitmapData scale <= 0");
+    if (!(scale > 0)) throw std::invalid_argument("display::Texture::fromBitmapData: scale <= 0");
     auto source = std::make_shared<TextureSource>(bitmap, mipMapping, optimizeForRenderToTexture);
     const raster::Rect whole{0, 0, double(bitmap.width()), double(bitmap.height())};
     return std::shared_ptr<Texture>(new Texture(std::move(source), nullptr, whole, scale));
@@ -23,7 +23,7 @@ std::shared_ptr<Texture> Texture::fromBitmapData(const raster::BitmapData& bitma
 
 std::shared_ptr<Texture> Texture::fromTexture(const std::shared_ptr<Texture>& parent,
                                               const raster::Rect& region) {
-    if (!parent) throw std::invalid_argument("display::Texture::fromTexture null parent");
+    if (!parent) throw std::invalid_argument("display::Texture::fromTexture: null parent");
     const double s = parent->scale_;
     // The region in the source's pixels, clipped to the parent's own region.
     raster::Rect pixels{parent->region_.x + region.x * s, parent->region_.y + region.y * s,
@@ -33,8 +33,8 @@ std::shared_ptr<Texture> Texture::fromTexture(const std::shared_ptr<Texture>& pa
 }
 
 std::shared_ptr<Texture> Texture::atScale(const std::shared_ptr<Texture>& texture, double scale) {
-    if (!texture) throw std::invalid_argument("display::Texture::atScale null texture");
-    if (!(scale > 0)) throw std::invalid_argument("display::Texture::atScale scale <= 0");
+    if (!texture) throw std::invalid_argument("display::Texture::atScale: null texture");
+    if (!(scale > 0)) throw std::invalid_argument("display::Texture::atScale: scale <= 0");
     return std::shared_ptr<Texture>(
         new Texture(texture->source_, texture, texture->region_, scale));
 }

@@ -9,16 +9,16 @@ namespace display {
 
 TextureAtlas::TextureAtlas(TexturePtr texture, const std::string& xml)
     : texture_(std::move(texture)) {
-    if (!texture_) throw std::invalid_argument("display::TextureAtlas::TextureAtlas null texture");
+    if (!texture_) throw std::invalid_argument("display::TextureAtlas::TextureAtlas: null texture");
     pugi::xml_document document;
     const pugi::xml_parse_result parsed = document.load_buffer(xml.data(), xml.size());
     if (!parsed) {
-        throw std::invalid_argument(std::string("display::TextureAtlas::TextureAtlas bad XML: ") +
+        throw std::invalid_argument(std::string("display::TextureAtlas::TextureAtlas: bad XML: ") +
                                     parsed.description());
     }
     const pugi::xml_node root = document.child("TextureAtlas");
     if (!root) {
-        throw std::invalid_argument("display::TextureAtlas::TextureAtlas no TextureAtlas element");
+        throw std::invalid_argument("display::TextureAtlas::TextureAtlas: no TextureAtlas element");
     }
     imagePath_ = root.attribute("imagePath").as_string();
     // Region attributes are in pixels; the texture's regions are in points.
@@ -33,7 +33,7 @@ TextureAtlas::TextureAtlas(TexturePtr texture, const std::string& xml)
         // damaged atlas would reach the pixel arithmetic of every draw).
         if (!std::isfinite(region.x) || !std::isfinite(region.y) || !std::isfinite(region.width) ||
             !std::isfinite(region.height)) {
-            throw std::invalid_argument("display::TextureAtlas::TextureAtlas region \"" + name +
+            throw std::invalid_argument("display::TextureAtlas::TextureAtlas: region \"" + name +
                                         "\" is not finite");
         }
         if (name.empty() || region.isEmpty()) continue;

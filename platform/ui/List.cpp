@@ -55,7 +55,7 @@ void List::setDataProvider(std::vector<std::any> items) {
         std::shared_ptr<ListItemRenderer> renderer = factory_();
         if (!renderer) {
             building_ = false;
-            throw std::runtime_error("ui::List::setDataProvider The factory made no renderer");
+            throw std::runtime_error("ui::List::setDataProvider: the factory made no renderer");
         }
         renderer->setOwner(this);
         renderer->setIndex(i);
@@ -77,7 +77,7 @@ void List::setDataProvider(std::vector<std::any> items) {
 }
 
 void List::setItemRendererFactory(ItemRendererFactory factory) {
-    if (!factory) throw std::invalid_argument("ui::List::setItemRendererFactory null factory");
+    if (!factory) throw std::invalid_argument("ui::List::setItemRendererFactory: null factory");
     factory_ = std::move(factory);
 }
 
@@ -98,7 +98,7 @@ void List::clearRenderers() {
 
 void List::setSelectedIndex(int index) {
     if (index < -1 || index >= static_cast<int>(items_.size())) {
-        throw std::out_of_range("ui::List::setSelectedIndex Invalid index " +
+        throw std::out_of_range("ui::List::setSelectedIndex: invalid index " +
                                 std::to_string(index));
     }
     if (index == selectedIndex_) return;

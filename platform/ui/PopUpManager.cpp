@@ -106,9 +106,9 @@ std::shared_ptr<display::DisplayObjectContainer> PopUpManager::root() {
 
 void PopUpManager::addPopUp(const std::shared_ptr<display::DisplayObject>& popUp, bool isModal,
                             bool isCentered) {
-    if (!popUp) throw std::invalid_argument("ui::PopUpManager::addPopUp null pop-up");
+    if (!popUp) throw std::invalid_argument("ui::PopUpManager::addPopUp: null pop-up");
     const auto target = root();
-    if (!target) throw std::logic_error("ui::PopUpManager::addPopUp No display to show it on");
+    if (!target) throw std::logic_error("ui::PopUpManager::addPopUp: no display to show it on");
     prune();
     removePopUp(popUp.get());
 

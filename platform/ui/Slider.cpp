@@ -36,7 +36,7 @@ void Slider::setMaximum(double value) {
 }
 
 void Slider::setStep(double value) {
-    if (!(value >= 0)) throw std::invalid_argument("ui::Slider::setStep Negative step");
+    if (!(value >= 0)) throw std::invalid_argument("ui::Slider::setStep: negative step");
     step_ = value;
     setValue(value_);
 }
@@ -57,7 +57,7 @@ void Slider::setValue(double value) {
 
 void Slider::setDirection(const std::string& value) {
     if (value != DIRECTION_HORIZONTAL) {
-        throw std::invalid_argument("ui::Slider::setDirection Unsupported direction \"" + value +
+        throw std::invalid_argument("ui::Slider::setDirection: unsupported direction \"" + value +
                                     "\"");
     }
     direction_ = value;

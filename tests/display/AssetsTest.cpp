@@ -96,7 +96,7 @@ TEST(TextureAtlasTest, RegionsThatAreNotFiniteAreRefusedByName) {
             FAIL() << "accepted";
         } catch (const std::invalid_argument& e) {
             EXPECT_STREQ(e.what(),
-                         "display::TextureAtlas::TextureAtlas region \"bad\" is not finite");
+                         "display::TextureAtlas::TextureAtlas: region \"bad\" is not finite");
         }
     }
 }

@@ -84,7 +84,7 @@ TEST_F(SceneTest, MissingTexturesFailWithTheirName) {
         Scene scene;
         FAIL() << "built without its background";
     } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()), "App::texture No texture named \"bgpreloader\"");
+        EXPECT_EQ(std::string(e.what()), "App::texture: no texture named \"bgpreloader\"");
     }
 }
 
