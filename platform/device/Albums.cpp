@@ -8,4 +8,8 @@ std::unique_ptr<Albums> Albums::create() {
     return Factory::make([] { return std::make_unique<PicturesAlbums>(); });
 }
 
+void Albums::sweepLeftovers() {
+    PicturesAlbums::sweepLeftovers();
+}
+
 }  // namespace device

@@ -22,6 +22,9 @@ class Albums : public runtime::EventDispatcher {
     virtual void addBitmap(const raster::BitmapData& bitmap) = 0;
 
     static std::unique_ptr<Albums> create();
+    // Clears away what saves cut short by a crash left in this platform's
+    // albums; the app calls it once at launch.
+    static void sweepLeftovers();
     using Factory = ServiceFactory<Albums>;
 };
 

@@ -1,12 +1,15 @@
 #include "device/AnalyticsService.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <filesystem>
-#include <fstream>
 
+#include <filesystem>
+
+#include "runtime/AtomicFile.h"
 #include "runtime/DataFolder.h"
 
 namespace device {
@@ -43,10 +46,18 @@ void AnalyticsService::write(const std::string& kind, const std::string& name, c
     QJsonObject p;
     for (const auto& [k, v] : props) p[QString::fromStdString(k)] = QString::fromStdString(v);
     if (!p.isEmpty()) line["props"] = p;
-    std::error_code ec;
-    std::filesystem::create_directories(runtime::DataFolder::path(), ec);
-    std::ofstream out(runtime::DataFolder::path() / "analytics.jsonl", std::ios::app);
-    out << QJsonDocument(line).toJson(QJsonDocument::Compact).toStdString() << '\n';
+    // The log names the user's id: the user's alone to read, as every file
+    // of the app.
+    if (!runtime::makePrivateFolders(runtime::DataFolder::path())) return;
+    const std::filesystem::path path = runtime::DataFolder::path() / "analytics.jsonl";
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC,
+                          mode_t(runtime::PRIVATE_FILE_MODE));
+    if (fd < 0) return;
+    const std::string text =
+        QJsonDocument(line).toJson(QJsonDocument::Compact).toStdString() + '\n';
+    // One write: lines of two instances never interleave.
+    [[maybe_unused]] const ssize_t written = ::write(fd, text.data(), text.size());
+    ::close(fd);
 }
 
 }  // namespace device

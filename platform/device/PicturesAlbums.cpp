@@ -1,17 +1,12 @@
 #include "device/PicturesAlbums.h"
 
-#include <unistd.h>
-
-#include <QCoreApplication>
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
-#include <QRandomGenerator>
 #include <QStandardPaths>
-
-#include <regex>
 #include <stdexcept>
 #include <string>
+
 #include "runtime/AtomicFile.h"
 
 namespace device {
@@ -20,12 +15,6 @@ namespace {
 
 QString qpath(const std::filesystem::path& path) {
     return QString::fromStdString(path.string());
-}
-
-// .quorvel-<pid>-<16 hex digits>.part, as write() names its temporaries.
-bool isTemporaryName(const std::string& fileName) {
-    static const std::regex pattern(R"(\.quorvel-[0-9]+-[0-9a-f]{16}\.part)");
-    return std::regex_match(fileName, pattern);
 }
 
 }  // namespace
@@ -66,50 +55,39 @@ void PicturesAlbums::addBitmap(const raster::BitmapData& bitmap) {
     pending_[*id] = true;
 }
 
+int PicturesAlbums::sweepLeftovers(const std::filesystem::path& folder) {
+    return runtime::sweepTemporaries(folder);
+}
+
 std::filesystem::path PicturesAlbums::write(const QImage& image) const {
     if (image.isNull()) throw std::runtime_error("PicturesAlbums: no picture to save");
     if (!QDir().mkpath(qpath(folder_))) {
         throw std::runtime_error("PicturesAlbums: cannot create " + folder_.string());
     }
-    // Pictures of saves that a crash cut short go first; a save under way in
-    // another instance is younger than the sweep's minute and stays.
-    runtime::sweepTemporaries(folder_, isTemporaryName);
-    // A temporary file of our own next to the final one, so that the rename
-    // stays inside one file system and is atomic.
-    const QString temporaryName =
-        QDir(qpath(folder_))
-            .filePath(QString(".quorvel-%1-%2.part")
-                          .arg(QCoreApplication::applicationPid())
-                          .arg(QRandomGenerator::global()->generate64(), 16, 16, QChar('0')));
-    {
-        QFile temporary(temporaryName);
-        if (!temporary.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            throw std::runtime_error("PicturesAlbums: cannot write into " + folder_.string() +
-                                     " (" + temporary.errorString().toStdString() + ")");
-        }
-        const bool written =
-            image.save(&temporary, "PNG") && temporary.flush() && ::fsync(temporary.handle()) == 0;
-        temporary.close();
-        if (!written || temporary.error() != QFile::NoError) {
-            QFile::remove(temporaryName);
-            throw std::runtime_error("PicturesAlbums: cannot write the picture into " +
-                                     folder_.string());
-        }
+    sweepLeftovers(folder_);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) {
+        throw std::runtime_error("PicturesAlbums: cannot encode the picture");
     }
-
-    // A new name for every picture; the rename never replaces an existing
-    // file, so a name taken meanwhile only moves on to the next one.
+    // A new name for every picture; a name taken meanwhile only moves on to
+    // the next one. The picture is the user's like any other in Pictures:
+    // the umask decides who may read it.
     const QString stamp = QDateTime::currentDateTime().toString("yyyyMMdd_HHmmss");
-    for (int n = 1; n <= 1000; ++n) {
-        const QString name =
-            "Quorvel_" + stamp + (n == 1 ? QString() : "_" + QString::number(n)) + ".png";
-        const QString target = QDir(qpath(folder_)).filePath(name);
-        if (QFile::exists(target)) continue;
-        if (QFile::rename(temporaryName, target)) return target.toStdString();
-        if (!QFile::exists(target)) break;
+    std::string error;
+    const std::filesystem::path written = runtime::writeNewFileAtomically(
+        folder_, std::string_view(png.constData(), std::size_t(png.size())),
+        [&stamp](int n) {
+            return ("Quorvel_" + stamp + (n == 1 ? QString() : "_" + QString::number(n)) + ".png")
+                .toStdString();
+        },
+        1000, &error, 0666);
+    if (written.empty()) {
+        throw std::runtime_error("PicturesAlbums: cannot write the picture into " +
+                                 folder_.string() + " (" + error + ")");
     }
-    QFile::remove(temporaryName);
-    throw std::runtime_error("PicturesAlbums: cannot name the picture in " + folder_.string());
+    return written;
 }
 
 }  // namespace device

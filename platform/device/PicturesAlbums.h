@@ -10,8 +10,9 @@
 namespace device {
 
 // The desktop albums: every picture becomes a new PNG file in the user's
-// Pictures/Quorvel folder. The file is written under a temporary name and
-// renamed when complete, so a failed save never leaves a partial picture.
+// Pictures/Quorvel folder, written by the app's atomic writer (a temporary
+// file, synced, renamed to a name no picture has yet, the folder synced), so
+// a failed save never leaves a partial picture or replaces one.
 class PicturesAlbums : public Albums {
   public:
     // Into Pictures/Quorvel.
@@ -25,6 +26,9 @@ class PicturesAlbums : public Albums {
     const std::filesystem::path& folder() const { return folder_; }
 
     static std::filesystem::path defaultFolder();
+    // Removes what saves cut short by a crash left in `folder`; a save under
+    // way in another instance is younger than a minute and stays.
+    static int sweepLeftovers(const std::filesystem::path& folder = defaultFolder());
 
   private:
     // Writes the picture and returns its path, or throws with the cause.

@@ -392,6 +392,12 @@ TEST_F(MailComposerTest, SaveWritesADraftAMailReaderOpens) {
     }
     ASSERT_EQ(files.size(), 1u) << "one draft and no temporary file";
     EXPECT_EQ(files[0].extension(), ".eml");
+    // The photo and the text are the user's alone.
+    EXPECT_EQ(std::filesystem::status(files[0]).permissions() & std::filesystem::perms::mask,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(std::filesystem::status(files[0].parent_path()).permissions() &
+                  std::filesystem::perms::mask,
+              std::filesystem::perms::owner_all);
 
     // The sheet is gone and an alert says where the draft is.
     QMessageBox* alert = nullptr;

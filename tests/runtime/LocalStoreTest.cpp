@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -120,14 +122,36 @@ TEST_F(LocalStoreTest, TheFirstStoreOfARunSweepsTheFlushesACrashCutShort) {
         fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::minutes(5));
         return path;
     };
-    const fs::path stale = oldFile("quorvelfbapp.json.tmp-4242-3735928559");
-    const fs::path own[] = {oldFile("quorvelfbapp.json"), oldFile("notes.tmp"),
-                            oldFile("other.json.tmp-x-1")};
-    const fs::path young = dir_ / "quorvelfbapp.json.tmp-4343-1";
+    const fs::path stale = oldFile(".quorvel-4242-00000000deadbeef.part");
+    // The user's files, some looking much like a temporary.
+    const fs::path own[] = {oldFile("quorvelfbapp.json"),   oldFile("notes.tmp"),
+                            oldFile("holiday.tmp-2023-07"), oldFile("other.json.tmp-4242-1"),
+                            oldFile(".quorvel-notes.part"), oldFile(".quorvel-42-deadbeef.part")};
+    const fs::path young = dir_ / ".quorvel-4343-00000000cafef00d.part";
     std::ofstream(young) << "{";
 
     LocalStore::getLocal("quorvelfbapp");
     EXPECT_FALSE(fs::exists(stale));
     EXPECT_TRUE(fs::exists(young)) << "a flush under way in another instance";
     for (const fs::path& p : own) EXPECT_TRUE(fs::exists(p)) << p;
+}
+
+TEST_F(LocalStoreTest, AStoreIsTheUsersAloneInAFolderOnlyTheUserMayEnter) {
+    namespace fs = std::filesystem;
+    // Folders the store makes are private; a umask that allows everything
+    // changes nothing.
+    runtime::DataFolder::set(dir_ / "data" / "quorvel");
+    const mode_t umask = ::umask(0);
+    auto store = LocalStore::getLocal("mailaccount");
+    store->data()["server"] = "smtp.example.org";
+    const bool flushed = store->flush();
+    ::umask(umask);
+    ASSERT_TRUE(flushed);
+    const auto permissions = [](const fs::path& path) {
+        return fs::status(path).permissions() & fs::perms::mask;
+    };
+    EXPECT_EQ(permissions(dir_ / "data" / "quorvel" / "mailaccount.json"),
+              fs::perms::owner_read | fs::perms::owner_write);
+    for (const fs::path& folder : {dir_, dir_ / "data", dir_ / "data" / "quorvel"})
+        EXPECT_EQ(permissions(folder), fs::perms::owner_all) << folder;
 }

@@ -152,29 +152,38 @@ class CameraRollASaveTest : public CameraRollATest {
         [this] { return std::make_unique<device::PicturesAlbums>(dir_ / "Quorvel"); }};
 };
 
-TEST_F(CameraRollASaveTest, ASaveSweepsThePartsOfSavesACrashCutShort) {
+TEST_F(CameraRollASaveTest, ASaveAndTheLaunchSweepThePartsOfSavesACrashCutShort) {
     namespace fs = std::filesystem;
     const fs::path folder = dir_ / "Quorvel";
-    fs::create_directories(folder);
     const auto age = [](const fs::path& path, std::chrono::seconds by) {
         fs::last_write_time(path, fs::file_time_type::clock::now() - by);
     };
-    // What a killed save left (two minutes old), one of a save running in
-    // another instance right now, and the user's own files.
-    const fs::path stale = folder / ".quorvel-4242-00000000deadbeef.part";
-    const fs::path running = folder / ".quorvel-4343-00000000cafef00d.part";
-    const fs::path own[] = {folder / "holiday.png", folder / ".quorvel-notes.part"};
-    for (const fs::path& p : {stale, running, own[0], own[1]}) writeFile(p, "x");
-    age(stale, std::chrono::seconds(120));
-    age(own[0], std::chrono::seconds(120));
-    age(own[1], std::chrono::seconds(120));
+    for (const bool atLaunch : {true, false}) {
+        SCOPED_TRACE(atLaunch ? "at launch" : "at a save");
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        // What a killed save left (two minutes old), one of a save running in
+        // another instance right now, and the user's own files.
+        const fs::path stale = folder / ".quorvel-4242-00000000deadbeef.part";
+        const fs::path running = folder / ".quorvel-4343-00000000cafef00d.part";
+        const fs::path own[] = {folder / "holiday.png", folder / ".quorvel-notes.part",
+                                folder / "holiday.tmp-2023-07"};
+        for (const fs::path& p : {stale, running, own[0], own[1], own[2]}) writeFile(p, "x");
+        age(stale, std::chrono::seconds(120));
+        for (const fs::path& p : own) age(p, std::chrono::seconds(120));
 
-    roll_.saveImg(raster::BitmapData(6, 4, false, 0xFF336699));
-    clock_->flush();
-    ASSERT_EQ(events_, Events{CameraRollA::EVENT_SAVEDTOROLL});
-    EXPECT_FALSE(fs::exists(stale));
-    EXPECT_TRUE(fs::exists(running));
-    for (const fs::path& p : own) EXPECT_TRUE(fs::exists(p)) << p;
+        if (atLaunch) {
+            EXPECT_EQ(device::PicturesAlbums::sweepLeftovers(folder), 1);
+        } else {
+            events_.clear();
+            roll_.saveImg(raster::BitmapData(6, 4, false, 0xFF336699));
+            clock_->flush();
+            ASSERT_EQ(events_, Events{CameraRollA::EVENT_SAVEDTOROLL});
+        }
+        EXPECT_FALSE(fs::exists(stale));
+        EXPECT_TRUE(fs::exists(running));
+        for (const fs::path& p : own) EXPECT_TRUE(fs::exists(p)) << p;
+    }
 }
 
 TEST_F(CameraRollASaveTest, TwoSavesWriteTwoPicturesAndSendSavedToRollTwice) {
