@@ -1,6 +1,7 @@
 #include "App.h"
 
 #include <chrono>
+#include <limits>
 #include <stdexcept>
 
 #include "Constants.h"
@@ -22,6 +23,7 @@
 #include "runtime/Clock.h"
 #include "runtime/NativeApplication.h"
 #include "runtime/PictureLoader.h"
+#include "runtime/WholeNumber.h"
 #include "scenes/GalleryScene.h"
 #include "scenes/InfoScreen.h"
 #include "scenes/QuorvelFaceScene.h"
@@ -71,7 +73,11 @@ App::App() {
         data["currentUserID"] = Constants::USER_ID;
     } else {
         Constants::USER_ID = data["currentUserID"].toString();
-        nLaunch_ = int(data["nlaunch"].toInt()) + 1;
+        // A count from the file, whatever number it holds: 0 up to the
+        // largest that one more launch still fits.
+        nLaunch_ = int(runtime::clampedWhole(data["nlaunch"].toNumber(), 0,
+                                             std::numeric_limits<int>::max() - 1)) +
+                   1;
         data["nlaunch"] = nLaunch_;
     }
     store_->flush();

@@ -2,6 +2,7 @@
 
 #include "device/MailAddress.h"
 #include "runtime/LocalStore.h"
+#include "runtime/WholeNumber.h"
 
 namespace device {
 
@@ -56,8 +57,10 @@ MailAccount MailAccount::load() {
     account.user = text(USER);
     account.sender = text(SENDER);
     account.security = text(SECURITY) == "starttls" ? Security::StartTls : Security::Tls;
+    // A port is a whole number from 1 to 65535; any other number stored
+    // leaves none, which the sheet asks for again.
     if (const auto it = data.find(PORT); it != data.end() && it->second.isNumber()) {
-        account.port = int(it->second.toInt());
+        account.port = int(runtime::wholeIn(it->second.toNumber(), 1, 65535).value_or(0));
     }
     return account;
 }

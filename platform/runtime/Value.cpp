@@ -1,6 +1,9 @@
 #include "runtime/Value.h"
 
 #include <cmath>
+#include <limits>
+
+#include "runtime/WholeNumber.h"
 
 namespace runtime {
 
@@ -10,7 +13,13 @@ bool Value::toBool() const {
 
 std::int64_t Value::toInt() const {
     if (auto* i = std::get_if<std::int64_t>(&v_)) return *i;
-    if (auto* d = std::get_if<double>(&v_)) return std::isfinite(*d) ? std::int64_t(*d) : 0;
+    // A real outside the integer's range is held at its end rather than
+    // converted, which would be undefined.
+    if (auto* d = std::get_if<double>(&v_)) {
+        return std::isfinite(*d) ? clampedWhole(*d, std::numeric_limits<std::int64_t>::min(),
+                                                std::numeric_limits<std::int64_t>::max())
+                                 : 0;
+    }
     if (auto* b = std::get_if<bool>(&v_)) return *b ? 1 : 0;
     return 0;
 }

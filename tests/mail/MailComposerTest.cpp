@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "device/DesktopSocialSharing.h"
+#include "device/MailAccount.h"
 #include "device/MailComposer.h"
 #include "device/SocialSharing.h"
 #include "host/HostWindow.h"
@@ -19,6 +20,7 @@
 #include "mail/MailReader.h"
 #include "mail/SmtpTestServer.h"
 #include "runtime/Console.h"
+#include "runtime/LocalStore.h"
 #include "support/FakeSecretStore.h"
 #include "support/TempDataFolder.h"
 #include "support/TestPaths.h"
@@ -181,6 +183,24 @@ class MailComposerTest : public MailFixture {
     runtime::Console::Sink previousSink_;
     QtMessageHandler previousHandler_ = nullptr;
 };
+
+TEST_F(MailComposerTest, AStoredPortOutsideItsRangeIsNoPort) {
+    struct Case {
+        runtime::Value stored;
+        int port;
+    };
+    // 4294967761 is 465 once cut to 32 bits: it must not become that port.
+    for (const Case& c : {Case{587, 587}, Case{1e30, 0}, Case{std::int64_t(4294967761), 0},
+                          Case{-465, 0}, Case{587.5, 0}, Case{65536, 0}}) {
+        const auto store = runtime::LocalStore::getLocal(device::MailAccount::STORE_NAME);
+        store->data()["port"] = c.stored;
+        store->data()["server"] = "smtp.example.org";
+        store->data()["sender"] = "me@example.org";
+        const device::MailAccount account = device::MailAccount::load();
+        EXPECT_EQ(account.port, c.port) << c.stored.toNumber();
+        EXPECT_EQ(account.isComplete(), c.port != 0);
+    }
+}
 
 TEST_F(MailComposerTest, TheDesktopServiceOffersTheComposer) {
     device::DesktopSocialSharing sharing;

@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <vector>
 
 #include "runtime/Console.h"
@@ -154,4 +156,18 @@ TEST_F(LocalStoreTest, AStoreIsTheUsersAloneInAFolderOnlyTheUserMayEnter) {
               fs::perms::owner_read | fs::perms::owner_write);
     for (const fs::path& folder : {dir_, dir_ / "data", dir_ / "data" / "quorvel"})
         EXPECT_EQ(permissions(folder), fs::perms::owner_all) << folder;
+}
+
+TEST(StoredNumbers, OutOfRangeRealsBecomeWholeNumbersAtTheEndOfTheRange) {
+    struct Case {
+        double stored;
+        std::int64_t whole;
+    };
+    constexpr std::int64_t max = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t min = std::numeric_limits<std::int64_t>::min();
+    for (const Case& c :
+         {Case{1e30, max}, Case{-1e30, min}, Case{9.3e18, max}, Case{4.9, 4}, Case{-4.9, -4},
+          Case{std::nan(""), 0}, Case{std::numeric_limits<double>::infinity(), 0}}) {
+        EXPECT_EQ(Value(c.stored).toInt(), c.whole) << c.stored;
+    }
 }

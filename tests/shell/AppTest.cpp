@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "ShellHarness.h"
 #include "runtime/Console.h"
 #include "runtime/NativeApplication.h"
@@ -82,6 +85,17 @@ TEST(App, FirstThenLaterLaunchesCountInTheMainStore) {
     h.relaunch();
     h.untilMenu();
     EXPECT_EQ(h.app()->nLaunch(), 1);
+
+    // Counts no launch could reach: held at the largest one, never wrapped.
+    for (const runtime::Value& stored : {runtime::Value(1e30), runtime::Value(2147483647),
+                                         runtime::Value(-1e30), runtime::Value(std::nan(""))}) {
+        mainStore()["nlaunch"] = stored;
+        runtime::LocalStore::getLocal("quorvelfbapp")->flush();
+        h.relaunch();
+        h.untilMenu();
+        const int expected = stored.toNumber() > 0 ? std::numeric_limits<int>::max() : 1;
+        EXPECT_EQ(h.app()->nLaunch(), expected) << stored.toNumber();
+    }
 }
 
 TEST(App, MenuButtonsStandWhereTheStageSaysAndGrowInTurn) {
