@@ -4,6 +4,7 @@
 
 #include <QMetaObject>
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -11,6 +12,12 @@
 namespace device {
 
 namespace {
+
+// What curl's connecting waits for at most, each within the per-reply limit:
+// the TCP and TLS handshakes, the greeting, EHLO, STARTTLS with its own
+// handshake and second EHLO, and a login's three replies (AUTH LOGIN, the
+// user, the password).
+constexpr long CONNECT_REPLIES = 9;
 
 // Everything one send needs, owned by its thread.
 struct SmtpJob {
@@ -30,6 +37,10 @@ struct SmtpJob {
     // Whether the command the last refusal answered was a RCPT.
     bool rcptSent = false;
     bool rcptRefused = false;
+    // When a byte last went either way, and whether the server's silence
+    // since outlasted the per-reply limit.
+    std::chrono::steady_clock::time_point lastActivity = std::chrono::steady_clock::now();
+    bool silent = false;
 };
 
 struct CurlDeleter {
@@ -64,6 +75,7 @@ std::size_t readPayload(char* buffer, std::size_t size, std::size_t count, void*
 // looked at, to tell a refused recipient.
 int watchReplies(CURL*, curl_infotype type, char* data, std::size_t size, void* user) {
     auto& job = *static_cast<SmtpJob*>(user);
+    if (type != CURLINFO_TEXT) job.lastActivity = std::chrono::steady_clock::now();
     if (type == CURLINFO_HEADER_OUT) {
         job.rcptSent = size >= 5 && std::memcmp(data, "RCPT ", 5) == 0;
         return 0;
@@ -86,12 +98,23 @@ int watchReplies(CURL*, curl_infotype type, char* data, std::size_t size, void* 
     return 0;
 }
 
+// Ends the send when it is called off, or when the server has been silent
+// longer than the per-reply limit (in the handshakes too, where curl's own
+// per-reply time-out does not look).
 int checkAbort(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<SmtpJob*>(user)->stop->requested.load() ? 1 : 0;
+    auto& job = *static_cast<SmtpJob*>(user);
+    if (job.stop->requested.load()) return 1;
+    const auto quiet = std::chrono::steady_clock::now() - job.lastActivity;
+    if (quiet > std::chrono::seconds(std::max(1L, job.options.timeoutSeconds))) {
+        job.silent = true;
+        return 1;
+    }
+    return 0;
 }
 
 MailSmtpSender::Outcome run(SmtpJob& job) {
     MailSmtpSender::Outcome outcome;
+    job.lastActivity = std::chrono::steady_clock::now();
     // Everything the handle points at outlives it: closing it may still
     // speak to the server and write an error.
     char errorText[CURL_ERROR_SIZE] = {};
@@ -134,10 +157,12 @@ MailSmtpSender::Outcome run(SmtpJob& job) {
     curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(job.payload.size()));
     curl_easy_setopt(c, CURLOPT_READFUNCTION, readPayload);
     curl_easy_setopt(c, CURLOPT_READDATA, &job);
-    // No signals on a worker thread; time-outs for connecting, for each
-    // answer of the server and for a transfer that stalls.
+    // No signals on a worker thread. The limit is one of each reply of the
+    // server, and of a transfer that stalls. curl counts the greeting, EHLO,
+    // STARTTLS and the login as connecting, so its connect time-out covers
+    // every reply of those steps, each within the per-reply limit.
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, timeout);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, timeout * CONNECT_REPLIES);
     curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, timeout);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, timeout);
@@ -154,7 +179,10 @@ MailSmtpSender::Outcome run(SmtpJob& job) {
         return outcome;
     }
     outcome.loginRefused = code == CURLE_LOGIN_DENIED;
-    outcome.error = errorText[0] ? printable(errorText) : curl_easy_strerror(code);
+    outcome.error = job.silent ? "the server did not answer within " +
+                                     std::to_string(std::max(1L, job.options.timeoutSeconds)) + " s"
+                    : errorText[0] ? printable(errorText)
+                                   : curl_easy_strerror(code);
     // The server's own reason, when it refused something.
     outcome.serverReply = printable(job.lastRefusal);
     outcome.recipientRefused = !outcome.loginRefused && job.rcptRefused;

@@ -22,8 +22,8 @@ namespace device {
 class MailSmtpSender {
   public:
     struct Options {
-        // How long the server may keep silent, and how long connecting may
-        // take, before the send fails.
+        // How long the server may take over each reply, and a transfer may
+        // stall, before the send fails.
         long timeoutSeconds = 60;
         // Certificates to trust instead of the system's (a test server's).
         std::string caFile;

@@ -197,6 +197,18 @@ TEST_F(MailSmtpSenderTest, ASilentServerTimesOutWhileTheLoopRuns) {
     EXPECT_GT(frames_, 20);
 }
 
+TEST_F(MailSmtpSenderTest, AServerSlowOnEveryReplyWithinTheLimitStillGetsTheMail) {
+    // Greeting, EHLO, STARTTLS, EHLO and the login come each after 400 ms:
+    // two seconds of connecting, each reply well within the one-second limit.
+    SmtpTestServer server(
+        {SmtpTestServer::Tls::StartTls, SmtpTestServer::Behaviour::Normal, USER, PASSWORD, {}});
+    server.delayReplies(400);
+    const auto outcome =
+        send(account(server, SmtpTestServer::Tls::StartTls), PASSWORD, message(), 1);
+    ASSERT_TRUE(outcome.sent) << outcome.error;
+    EXPECT_EQ(server.messages().size(), 1u);
+}
+
 TEST_F(MailSmtpSenderTest, AnAbortedSendNeverAnswers) {
     SmtpTestServer server(
         {SmtpTestServer::Tls::Implicit, SmtpTestServer::Behaviour::Silent, USER, PASSWORD, {}});

@@ -40,7 +40,8 @@ std::string fromBase64(const std::string& text) {
 // One client: a socket, TLS on it once started, and the bytes read ahead.
 class SmtpTestServer::Connection {
   public:
-    Connection(int fd, const std::atomic<bool>& stop) : fd_(fd), stop_(stop) {}
+    Connection(int fd, const std::atomic<bool>& stop, int delayMs)
+        : fd_(fd), stop_(stop), delayMs_(delayMs) {}
     ~Connection() {
         if (ssl_) {
             SSL_shutdown(ssl_);
@@ -63,6 +64,7 @@ class SmtpTestServer::Connection {
     }
 
     bool write(const std::string& text) {
+        for (int waited = 0; waited < delayMs_ && !stop_; waited += 10) ::poll(nullptr, 0, 10);
         std::size_t done = 0;
         while (done < text.size()) {
             const int n =
@@ -115,6 +117,7 @@ class SmtpTestServer::Connection {
   private:
     int fd_;
     const std::atomic<bool>& stop_;
+    int delayMs_;
     SSL* ssl_ = nullptr;
     std::string buffer_;
 };
@@ -184,7 +187,7 @@ void SmtpTestServer::serve() {
 }
 
 void SmtpTestServer::session(int fd) {
-    Connection c(fd, stop_);
+    Connection c(fd, stop_, replyDelayMs_);
     if (config_.behaviour == Behaviour::Silent) {
         // Holds the connection open without a word until the test ends.
         while (!stop_) ::poll(nullptr, 0, 50);

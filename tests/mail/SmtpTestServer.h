@@ -15,8 +15,8 @@ namespace testing_support {
 // from the start or after STARTTLS (the certificate of tests/fixtures/mail),
 // AUTH PLAIN and LOGIN against one user, recipients it refuses, and two ways
 // of failing: dropping the connection in the middle of a message, or never
-// saying a word. It serves one connection at a time, reads at most 16 MiB
-// of a message and gives up on a client silent for 10 s.
+// saying a word; every reply may be held back a while. It serves one connection at a time, reads at
+// most 16 MiB of a message and gives up on a client silent for 10 s.
 class SmtpTestServer {
   public:
     enum class Tls { Implicit, StartTls };
@@ -41,6 +41,9 @@ class SmtpTestServer {
     SmtpTestServer& operator=(const SmtpTestServer&) = delete;
 
     int port() const { return port_; }
+    // Every reply of the connections from now on waits this long before it
+    // goes out.
+    void delayReplies(int ms) { replyDelayMs_ = ms; }
     std::vector<Received> messages() const;
     // Logins tried, as "user:password".
     std::vector<std::string> logins() const;
@@ -63,6 +66,7 @@ class SmtpTestServer {
     int listener_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false};
+    std::atomic<int> replyDelayMs_{0};
     mutable std::mutex mutex_;
     std::vector<Received> messages_;
     std::vector<std::string> logins_;
