@@ -21,6 +21,7 @@
 #include "graphics/ImgManip.h"
 #include "log.h"
 #include "runtime/Clock.h"
+#include "runtime/MemoryPolicy.h"
 #include "runtime/NativeApplication.h"
 #include "runtime/PictureLoader.h"
 #include "runtime/WholeNumber.h"
@@ -140,6 +141,10 @@ void App::finishLoading() {
     network_ = device::NetworkInfo::create();
     loadMainMenu();
     Strings::init();
+    // What start-up made and freed (decoded atlases, the loading screen) is
+    // not made again in this run: the process gives it back rather than
+    // keeping it for the searches, which keep their own policy.
+    runtime::MemoryPolicy::giveBackFreedMemory();
 }
 
 void App::loadMainMenu() {

@@ -25,4 +25,11 @@ void MemoryPolicy::keepFreedMemory() {
 #endif
 }
 
+void MemoryPolicy::giveBackFreedMemory() {
+#if defined(__GLIBC__)
+    // Every arena, the middle of each heap included, not only its end.
+    malloc_trim(0);
+#endif
+}
+
 }  // namespace runtime

@@ -13,6 +13,11 @@ class MemoryPolicy {
     // a whole scan step. Called once at start-up; the amounts are generous
     // next to the largest working photo's needs.
     static void keepFreedMemory();
+    // Gives the freed memory the process holds back to the system now,
+    // leaving the policy above in place for what is freed afterwards. For
+    // the moments after which nothing of that size is made again soon: the
+    // start-up's pictures and lists, all gone once the main menu stands.
+    static void giveBackFreedMemory();
 };
 
 }  // namespace runtime

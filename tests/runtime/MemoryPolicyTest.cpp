@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
+#include <unistd.h>
 #endif
 
 // Blocks of a search's size come from the reused heap, not from mappings of
@@ -18,6 +22,53 @@ TEST(MemoryPolicy, SearchSizedBlocksComeFromTheHeap) {
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(mallinfo2().hblks, mappedBefore);
     std::free(block);
+#else
+    GTEST_SKIP() << "the allocator is not glibc's";
+#endif
+}
+
+#if defined(__GLIBC__)
+namespace {
+
+// Resident pages of the process, in bytes.
+std::size_t residentBytes() {
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm) return 0;
+    unsigned long size = 0, resident = 0;
+    const int read = std::fscanf(statm, "%lu %lu", &size, &resident);
+    std::fclose(statm);
+    return read == 2 ? std::size_t(resident) * std::size_t(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+}  // namespace
+#endif
+
+// Freed memory stays with the process until it is given back; then it goes,
+// and the policy holds again for what is freed afterwards.
+TEST(MemoryPolicy, FreedMemoryGoesBackWhenAskedAndOnlyThen) {
+#if defined(__GLIBC__)
+    runtime::MemoryPolicy::keepFreedMemory();
+    constexpr std::size_t BLOCK = 1 << 20, BLOCKS = 48;
+    auto makeAndFree = [] {
+        std::vector<char*> blocks;
+        for (std::size_t i = 0; i < BLOCKS; ++i) {
+            blocks.push_back(static_cast<char*>(std::malloc(BLOCK)));
+            ASSERT_NE(blocks.back(), nullptr);
+            std::memset(blocks.back(), 1, BLOCK);
+        }
+        for (char* block : blocks) std::free(block);
+    };
+    // From a heap without free pages of earlier tests, which would be reused.
+    runtime::MemoryPolicy::giveBackFreedMemory();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const std::size_t before = residentBytes();
+        makeAndFree();
+        const std::size_t kept = residentBytes();
+        EXPECT_GT(kept, before + BLOCKS * BLOCK / 2);
+        runtime::MemoryPolicy::giveBackFreedMemory();
+        EXPECT_LT(residentBytes(), kept - BLOCKS * BLOCK / 2);
+    }
 #else
     GTEST_SKIP() << "the allocator is not glibc's";
 #endif
