@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Launches the app on the phone profile and a bare Qt OpenGL window of the same
+# size (the floor of this stack: Qt, the window, a GL context, one cleared
+# frame), one after the other on the same X screen, and reports side by side:
+# the time from the launch to the window's mapping and to its first picture
+# that is not black, the time to the main menu (the gallery button's light
+# blue at its place), and the resident memory once each stands idle.
+#
+#   xvfb-run -a -s "-screen 0 1280x1024x24" bench/launch.sh [BUILD_DIR]
+#
+# BUILD_DIR (default build) holds quorvel and bench/bare_window and
+# bench/window_probe. Needs an X screen on which nothing else maps windows
+# meanwhile (a fresh Xvfb) and is larger than 640 by 960.
+set -euo pipefail
+build=${1:-build}
+probe=$build/bench/window_probe
+work=$(mktemp -d)
+pid=""
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+export LIBGL_ALWAYS_SOFTWARE=1 QT_QPA_PLATFORM=xcb
+
+# The gallery button's top-left part in window pixels: the logical stage is
+# 320 by 480 at two pixels a point, the 80-point button's left edge at
+# 160 - 40, its top at 0.65 of the height; 24 points in from both.
+menu_at="288,672"
+menu_colour="0096C8"  # green above 150, blue above 200, as the button shows
+
+# Runs the probe on a program; prints its report lines and keeps its pid.
+watch() {
+  local out=$1
+  shift
+  "$probe" --log "$work/$out.log" --timeout 30 "$@" > "$work/$out" || {
+    echo "$out: $(cat "$work/$out")"
+    cat "$work/$out.log"
+    exit 1
+  }
+  pid=$(awk '$1 == "pid" { print $2 }' "$work/$out")
+}
+value() { awk -v k="$2" '$1 == k { print $2 }' "$work/$1"; }
+resident() { awk '/VmRSS/ { printf "%.1f", $2 / 1024 }' "/proc/$pid/status"; }
+
+watch bare -- "$build/bench/bare_window" 640 960
+sleep 3
+bare_rss=$(resident)
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+
+watch app --at "$menu_at" --at-least "$menu_colour" -- "$build/quorvel" --device phone \
+  --data "$work/data"
+# The buttons grow in for 2.9 s; then the menu stands still.
+sleep 5
+app_rss=$(resident)
+kill "$pid"
+pid=""
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+printf '%-36s %10s %12s %6s\n' "measure" "app" "bare window" "ratio"
+printf '%-36s %10s %12s %6s\n' "launch to mapped window (s)" "$(value app mapped)" \
+  "$(value bare mapped)" "$(ratio "$(value app mapped)" "$(value bare mapped)")"
+printf '%-36s %10s %12s %6s\n' "launch to first non-black frame (s)" "$(value app picture)" \
+  "$(value bare picture)" "$(ratio "$(value app picture)" "$(value bare picture)")"
+printf '%-36s %10s %12s %6s\n' "launch to main menu (s)" "$(value app colour)" "" ""
+printf '%-36s %10s %12s %6s\n' "resident memory, idle (MiB)" "$app_rss" "$bare_rss" \
+  "$(ratio "$app_rss" "$bare_rss")"
