@@ -141,10 +141,14 @@ void App::finishLoading() {
     network_ = device::NetworkInfo::create();
     loadMainMenu();
     Strings::init();
+    // The atlases of the other scenes' backgrounds are freed until a scene
+    // shows them again.
+    if (const auto& assets = AppStatics::assets()) assets->keepOnlyTexturesInUse();
     // What start-up made and freed (decoded atlases, the loading screen) is
-    // not made again in this run: the process gives it back rather than
-    // keeping it for the searches, which keep their own policy.
+    // not made again in this run: the process gives it back, and keeps from
+    // now on what the searches free for their next run.
     runtime::MemoryPolicy::giveBackFreedMemory();
+    runtime::MemoryPolicy::keepFreedMemory();
 }
 
 void App::loadMainMenu() {

@@ -23,9 +23,16 @@ namespace display {
 // gives, when it gives one), and its regions are found by name as well. Sounds (mp3, wav, ogg, m4a)
 // are queued and named but never loaded or played. Other files are ignored.
 //
-// loadQueue() loads the queue one file per turn and reports the share done
-// after each, ending with exactly 1. A file that cannot be read or decoded
-// is logged and skipped, so loading always ends.
+// loadQueue() reads the queued files, decodes every picture side by side on
+// the worker pool away from the calling thread, and takes the files in queue
+// order, one per turn (the pictures as their decoding ends), reporting the
+// share done after each and ending with exactly 1. A file that cannot be
+// read or decoded is logged and skipped, so loading always ends.
+//
+// After keepOnlyTexturesInUse() an atlas from the queue stays a texture only
+// while something holds one of its textures; asked for again after that, it
+// is decoded anew from its picture's bytes, which the manager keeps. Its
+// picture is then no texture by a name of its own.
 class AssetManager {
   public:
     using Progress = std::function<void(double ratio)>;
@@ -40,7 +47,7 @@ class AssetManager {
     int numQueuedAssets() const { return static_cast<int>(queue_.size()); }
     // Starts loading what is queued; a call while loading is ignored.
     void loadQueue(Progress onProgress);
-    bool isLoading() const { return loading_; }
+    bool isLoading() const { return loading_ != nullptr; }
 
     // The texture of that name (a picture or an atlas region), or null.
     TexturePtr getTexture(const std::string& name) const;
@@ -50,6 +57,10 @@ class AssetManager {
 
     void addTexture(const std::string& name, TexturePtr texture);
     void addTextureAtlas(const std::string& name, std::shared_ptr<TextureAtlas> atlas);
+    // From now on the atlases loaded from the queue are kept only while in
+    // use (see above): the textures that nothing shows are freed. Atlases
+    // added by hand stay as they are.
+    void keepOnlyTexturesInUse();
     // Releases every texture and atlas and forgets them.
     void purge();
 
@@ -60,19 +71,40 @@ class AssetManager {
         std::string location;
         Kind kind;
     };
+    // An atlas, held for good or, once kept only in use, remade on demand.
+    struct Atlas {
+        std::shared_ptr<TextureAtlas> held;
+        // Once kept only in use: the atlas handed out last, alive while one
+        // of its textures is held, and its texture, alive while one of any
+        // atlas over it is.
+        std::weak_ptr<TextureAtlas> shown;
+        std::weak_ptr<Texture> texture;
+        std::vector<std::string> names;
+        // What remakes it: its list and its picture's name and file bytes
+        // (empty for an atlas added by hand).
+        std::string xml;
+        std::string pictureName;
+        std::string pictureBytes;
+    };
+    struct Loading;
 
     void enqueueFile(const std::filesystem::path& file, const std::string& location);
-    void loadNext();
-    void finishItem(const Item& item, const std::string& bytes);
+    void readNext();
+    void finishNext();
+    void finishItem(const Item& item, std::string bytes,
+                    const std::shared_ptr<raster::BitmapData>& bitmap);
+    // An atlas over `texture` (the list's own scale given to it first).
+    std::shared_ptr<TextureAtlas> makeAtlas(TexturePtr texture, const std::string& xml) const;
+    // The atlas as it stands, remade when it was freed; null when it cannot be.
+    std::shared_ptr<TextureAtlas> atlasOf(Atlas& atlas) const;
 
     double scaleFactor_;
     std::vector<Item> queue_;
-    std::vector<Item> loadingItems_;
-    std::size_t next_ = 0;
-    bool loading_ = false;
+    std::unique_ptr<Loading> loading_;
     Progress onProgress_;
     std::map<std::string, TexturePtr> textures_;
-    std::map<std::string, std::shared_ptr<TextureAtlas>> atlases_;
+    // Mutable: asking for a freed atlas's texture makes it again.
+    mutable std::map<std::string, Atlas> atlases_;
     std::vector<std::string> sounds_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

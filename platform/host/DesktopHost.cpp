@@ -46,7 +46,7 @@ DesktopHost::DesktopHost(int& argc, char** argv) {
         fail("no display to show the window on (DISPLAY is not set)");
         return;
     }
-    MemoryPolicy::keepFreedMemory();
+    MemoryPolicy::returnFreedMemory();
     app_ = std::make_unique<QApplication>(argc, argv);
     QApplication::setApplicationName("Quorvel");
 

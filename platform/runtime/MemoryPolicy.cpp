@@ -15,8 +15,19 @@ namespace {
 constexpr int MAP_FROM = 64 << 20;
 // Free memory at the heap's end is given back only beyond this amount.
 constexpr int TRIM_FROM = 128 << 20;
+// Until then: the smallest start-up picture (320 by 480 pixels) has a
+// mapping of its own; a heap's end keeps no more than that free.
+constexpr int MAP_PICTURES_FROM = 512 << 10;
+constexpr int TRIM_PICTURES_FROM = 512 << 10;
 
 }  // namespace
+
+void MemoryPolicy::returnFreedMemory() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, MAP_PICTURES_FROM);
+    mallopt(M_TRIM_THRESHOLD, TRIM_PICTURES_FROM);
+#endif
+}
 
 void MemoryPolicy::keepFreedMemory() {
 #if defined(__GLIBC__)

@@ -2,12 +2,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "display/AssetManager.h"
 #include "display/TextureAtlas.h"
 #include "runtime/AppFolder.h"
+#include "runtime/Clock.h"
 #include "runtime/Console.h"
 #include "runtime/ManualClock.h"
 
@@ -201,3 +203,103 @@ INSTANTIATE_TEST_SUITE_P(Scales, ListScaleTest,
                                            ListScaleCase{"Zero", "scale=\"0\" ", 2, 20},
                                            ListScaleCase{"NotANumber", "scale=\"x\" ", 1, 40}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// A picture whose every pixel differs from the next: it compresses badly and
+// takes a while to decode.
+void saveNoise(const std::filesystem::path& file, int side) {
+    raster::BitmapData bitmap(side, side, true, 0);
+    std::uint32_t state = 12345;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            state = state * 1664525u + 1013904223u;
+            bitmap.setPixel32(x, y, state | 0xFF000000u);
+        }
+    }
+    ASSERT_TRUE(bitmap.image().save(QString::fromStdString(file.string()), "PNG"));
+}
+
+}  // namespace
+
+// Each report comes after its file, in queue order, whichever picture is
+// decoded first; and the turns go on between them while a picture decodes.
+TEST_F(AssetsTest, FilesAreTakenInQueueOrderWhileOtherTurnsGoOn) {
+    saveNoise(textures() / "a_large.png", 1024);
+    savePng(textures() / "atlas.png", 64, 32, 0xFF00FF00);
+    std::ofstream(textures() / "atlas.xml") << ATLAS_XML;
+
+    AssetManager assets(1);
+    assets.enqueue("textures/2x");
+    std::vector<std::string> seen;
+    int turns = 0, turnsAtFirstReport = 0;
+    bool loaded = false;
+    std::function<void()> turn = [&] {
+        ++turns;
+        if (!loaded) runtime::callLater(turn);
+    };
+    runtime::callLater(turn);
+    assets.loadQueue([&](double ratio) {
+        std::string state = std::to_string(int(ratio * 3 + 0.5)) + ":";
+        for (const char* name : {"a_large", "atlas", "btnback"}) {
+            if (assets.getTexture(name)) state += std::string(" ") + name;
+        }
+        if (seen.empty()) turnsAtFirstReport = turns;
+        seen.push_back(state);
+        loaded = ratio == 1;
+    });
+    clock_->flush();
+    EXPECT_EQ(seen, (std::vector<std::string>{"1: a_large", "2: a_large atlas",
+                                              "3: a_large atlas btnback"}));
+    // Reading the three files takes four turns before the large picture can
+    // be taken; more came while it was decoding.
+    EXPECT_GT(turnsAtFirstReport, 6);
+}
+
+// Once only the textures in use are kept, an atlas nothing shows is freed and
+// made again from its picture when asked for; one that is shown stays the
+// same for as long as it is.
+TEST_F(AssetsTest, AnAtlasKeptOnlyInUseIsFreedAndMadeAgainOnDemand) {
+    savePng(textures() / "atlas.png", 64, 32, 0xFF00FF00);
+    std::ofstream(textures() / "atlas.xml") << ATLAS_XML;
+    AssetManager assets(2);
+    assets.enqueue("textures/2x");
+    assets.loadQueue([](double) {});
+    clock_->flush();
+
+    std::weak_ptr<Texture> first = assets.getTexture("btnback");
+    std::weak_ptr<Texture> firstPixels = assets.getTexture("btnback")->parent();
+    assets.keepOnlyTexturesInUse();
+    EXPECT_TRUE(first.expired());
+    EXPECT_TRUE(firstPixels.expired());
+
+    TexturePtr shown = assets.getTexture("btnback");
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->width(), 20);  // 40 pixels at scale 2, as before
+    EXPECT_EQ(shown->uvRect(), (raster::Rect{0, 0, 40.0 / 64, 20.0 / 32}));
+    EXPECT_EQ(assets.getTexture("btnback"), shown);
+    EXPECT_EQ(assets.getTexture("loadstart")->parent(), shown->parent());
+    EXPECT_EQ(assets.getTextureNames("load"), std::vector<std::string>{"loadstart"});
+
+    const std::weak_ptr<Texture> pixels = shown->parent();
+    shown.reset();
+    EXPECT_TRUE(pixels.expired());
+    ASSERT_TRUE(assets.getTexture("loadstart"));
+
+    const TexturePtr held = assets.getTexture("btnback");
+    assets.purge();
+    EXPECT_TRUE(held->disposed());
+    EXPECT_EQ(assets.getTexture("btnback"), nullptr);
+}
+
+// Atlases added by hand have nothing to be made again from: they stay.
+TEST_F(AssetsTest, AnAtlasAddedByHandIsKeptWhateverIsInUse) {
+    AssetManager assets(1);
+    raster::BitmapData pixels(64, 32, true, 0xFF0000FF);
+    assets.addTextureAtlas(
+        "atlas", std::make_shared<TextureAtlas>(Texture::fromBitmapData(pixels), ATLAS_XML));
+    const std::weak_ptr<Texture> back = assets.getTexture("btnback");
+    assets.keepOnlyTexturesInUse();
+    EXPECT_FALSE(back.expired());
+    EXPECT_EQ(assets.getTexture("btnback"), back.lock());
+}

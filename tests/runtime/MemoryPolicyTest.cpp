@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #if defined(__GLIBC__)
@@ -69,6 +70,32 @@ TEST(MemoryPolicy, FreedMemoryGoesBackWhenAskedAndOnlyThen) {
         runtime::MemoryPolicy::giveBackFreedMemory();
         EXPECT_LT(residentBytes(), kept - BLOCKS * BLOCK / 2);
     }
+#else
+    GTEST_SKIP() << "the allocator is not glibc's";
+#endif
+}
+
+// Until the searches' policy holds, a picture decoded and freed on another
+// thread (in a heap of that thread's own) leaves nothing resident.
+TEST(MemoryPolicy, PicturesFreedDuringStartUpGoBackAtOnceFromAnyThread) {
+#if defined(__GLIBC__)
+    runtime::MemoryPolicy::returnFreedMemory();
+    runtime::MemoryPolicy::giveBackFreedMemory();
+    constexpr std::size_t PICTURE = 1024 * 2048 * 4;
+    const std::size_t before = residentBytes();
+    std::size_t whileHeld = 0;
+    std::thread([&] {
+        // Made and filled on this thread, freed on the first one, as the
+        // pixels of a decoded atlas once they are on the GPU.
+        char* pixels = static_cast<char*>(std::malloc(PICTURE));
+        ASSERT_NE(pixels, nullptr);
+        std::memset(pixels, 1, PICTURE);
+        whileHeld = residentBytes();
+        std::thread([pixels] { std::free(pixels); }).join();
+    }).join();
+    EXPECT_GT(whileHeld, before + PICTURE / 2);
+    EXPECT_LT(residentBytes(), whileHeld - PICTURE / 2);
+    runtime::MemoryPolicy::keepFreedMemory();
 #else
     GTEST_SKIP() << "the allocator is not glibc's";
 #endif

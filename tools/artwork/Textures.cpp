@@ -47,7 +47,14 @@ namespace artwork {
 
 namespace {
 
-const std::string BACKGROUNDS = "backgrounds";
+// A scene's background fills a texture of its own, apart from those of the
+// other scenes: an atlas is kept as a texture only while something shows one
+// of its pictures, so the menu keeps only its own background, not the four
+// others. The controls are small and shared by every scene.
+const std::string MENU = "menu";
+const std::string COVER = "cover";
+const std::string INFO = "info";
+const std::string EDITOR = "editor";
 const std::string CONTROLS = "controls";
 
 // The four stage backgrounds are stretched over stages of other proportions
@@ -281,11 +288,11 @@ DrawFn iconButton(ButtonStyle style, const QString& label, int labelSize, icons:
 std::vector<TextureSpec> textureCatalogue(const TextureInputs& in) {
     const QSizeF stage(320, 480);
     std::vector<TextureSpec> t = {
-        {"quorvel_menu_UI", stage, BACKGROUNDS, drawMenuBackground},
-        {"bgpreloader", stage, BACKGROUNDS, drawCover},
-        {"quorvel_info", stage, BACKGROUNDS, drawInfo},
-        {"quorvel_info_card", {320, 420}, BACKGROUNDS, drawInfoCard},
-        {"quorvel_main", stage, BACKGROUNDS, drawEditorBackground},
+        {"quorvel_menu_UI", stage, MENU, drawMenuBackground},
+        {"bgpreloader", stage, COVER, drawCover},
+        {"quorvel_info", stage, INFO, drawInfo},
+        {"quorvel_info_card", {320, 420}, INFO, drawInfoCard},
+        {"quorvel_main", stage, EDITOR, drawEditorBackground},
 
         {"btncamera",
          {80, 96},
