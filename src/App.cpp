@@ -1,5 +1,6 @@
 #include "App.h"
 
+#include <algorithm>
 #include <chrono>
 #include <limits>
 #include <stdexcept>
@@ -44,6 +45,11 @@ namespace {
 
 // The menu shows 0.15 s after the last asset has loaded.
 constexpr double MENU_DELAY_SECONDS = 0.15;
+// What the menu keeps free at the stage's edges and between its rows, in
+// points at interface scale 1.
+constexpr double MENU_MARGIN = 8;
+// The photo buttons' row starts this far down the stage.
+constexpr double MENU_ROW = 0.65;
 
 tween::Juggler* juggler() {
     display::Display* display = display::Display::current();
@@ -168,6 +174,7 @@ void App::loadMainMenu() {
     mMainMenu = std::make_shared<display::Sprite>();
     addChild(mMainMenu);
     makeMenuButtons();
+    makeMenuTitle();
     attachButtons(true);
     growButtons();
 
@@ -219,15 +226,42 @@ void App::makeMenuButtons() {
     btnGallery = std::make_shared<display::Button>(texture("btngallery"));
     btnGalleryFB = std::make_shared<display::Button>(texture("btngalleryfb"));
     btnInfo = std::make_shared<display::Button>(texture("iconinfo"));
-    const double s = Constants::ANDR_SCALE;
-    const double row = 0.65 * Constants::STAGE_HEIGHT;
-    // Places of the top-left corners, from each button's size at scale 1.
-    btnCamera->setPosition(Constants::CenterX - 2 * btnCamera->width() * s, row);
-    btnGallery->setPosition(Constants::CenterX - btnGallery->width() / 2 * s, row);
-    btnGalleryFB->setPosition(Constants::CenterX + btnGallery->width() * s, row);
-    btnInfo->setPosition(Constants::CenterX + btnInfo->width() / 2,
-                         Constants::STAGE_HEIGHT - btnInfo->height() - 20);
+    const double W = Constants::STAGE_WIDTH, H = Constants::STAGE_HEIGHT;
+    const double margin = MENU_MARGIN * Constants::INTERFACE_SCALE;
+    const double w = btnGallery->width(), h = btnGallery->height();
+    const double row = MENU_ROW * H;
+    const double infoTop = H - btnInfo->height() - 20;
+    // The row of photo buttons: the gallery button in the middle, half a
+    // button between neighbours. Where that does not stand on the stage with
+    // a margin at both edges (the 320-point phones, the 240- and 300-point
+    // Android stages, the high-density tablets whose artwork is twice as
+    // large) the gaps close first, down to a margin, and then the whole row
+    // is scaled down; it also stays clear of the information button below,
+    // and is never scaled up past ANDR_SCALE.
+    photoButtonScale_ =
+        std::min({Constants::ANDR_SCALE, (W - 4 * margin) / (3 * w), (infoTop - margin - row) / h});
+    const double s = photoButtonScale_;
+    const double gap = std::clamp((W - 2 * margin - 3 * w * s) / 2, margin, w * s / 2);
+    btnGallery->setPosition(Constants::CenterX - w * s / 2, row);
+    btnCamera->setPosition(btnGallery->x() - gap - w * s, row);
+    btnGalleryFB->setPosition(btnGallery->x() + w * s + gap, row);
+    btnInfo->setPosition(Constants::CenterX + btnInfo->width() / 2, infoTop);
     for (const auto& b : {btnCamera, btnGallery, btnGalleryFB, btnInfo}) mMainMenu->addChild(b);
+}
+
+void App::makeMenuTitle() {
+    // The app's name over the stretched sky, at its own proportions: scaled
+    // down where the room above the photo buttons is smaller, never up.
+    menuTitle_ = std::make_shared<display::Image>(texture("quorvel_menu_title"));
+    menuTitle_->setTouchable(false);
+    const double margin = MENU_MARGIN * Constants::INTERFACE_SCALE;
+    const double room = MENU_ROW * Constants::STAGE_HEIGHT - 2 * margin;
+    const double scale = std::min({1.0, (Constants::STAGE_WIDTH - 2 * margin) / menuTitle_->width(),
+                                   room / menuTitle_->height()});
+    menuTitle_->setScale(scale);
+    menuTitle_->setPosition((Constants::STAGE_WIDTH - menuTitle_->width()) / 2,
+                            margin + (room - menuTitle_->height()) / 2);
+    addChildAt(menuTitle_, getChildIndex(mMainMenu.get()));
 }
 
 void App::growButtons() {
@@ -240,7 +274,7 @@ void App::growButtons() {
         const bool info = b == btnInfo;
         auto t =
             std::make_shared<tween::Tween>(b, info ? 1.0 : 2.0, tween::transitions::easeOutElastic);
-        t->scaleTo(*b, info ? 1.0 : Constants::ANDR_SCALE);
+        t->scaleTo(*b, info ? 1.0 : photoButtonScale_);
         grow_->insert(t, at);
         at += 0.3;
     }

@@ -118,6 +118,9 @@ class App : public display::Sprite, public AppStatics {
     int nLaunch() const { return nLaunch_; }
     const std::shared_ptr<Scene>& currentScene() const { return mCurrentScene; }
     const std::shared_ptr<display::Sprite>& mainMenu() const { return mMainMenu; }
+    const std::shared_ptr<display::Image>& menuTitle() const { return menuTitle_; }
+    // The scale the three photo buttons grow to.
+    double photoButtonScale() const { return photoButtonScale_; }
     const std::shared_ptr<display::Button>& cameraButton() const { return btnCamera; }
     const std::shared_ptr<display::Button>& galleryButton() const { return btnGallery; }
     const std::shared_ptr<display::Button>& facebookButton() const { return btnGalleryFB; }
@@ -138,6 +141,7 @@ class App : public display::Sprite, public AppStatics {
   private:
     void finishLoading();
     void loadMainMenu();
+    void makeMenuTitle();
     void makeMenuButtons();
     void growButtons();
     void attachButtons(bool attach);
@@ -199,8 +203,10 @@ class App : public display::Sprite, public AppStatics {
     std::shared_ptr<ProgressBar> progressBar_;
 
     std::shared_ptr<display::Image> bgFront;
+    std::shared_ptr<display::Image> menuTitle_;
     std::shared_ptr<display::Sprite> mMainMenu;
     std::shared_ptr<display::Button> btnCamera, btnGallery, btnGalleryFB, btnInfo;
+    double photoButtonScale_ = 1;
     std::shared_ptr<tween::Timeline> grow_;
     std::shared_ptr<display::Image> bgShare;
     std::shared_ptr<Scene> mCurrentScene;

@@ -17,12 +17,17 @@ ProgressBar::ProgressBar(int width, int height) {
     shape.beginFill(0x000000, 0.6);
     shape.drawRoundRect(0, 0, width * s, height * s, p * s * 2, p * s * 2);
     shape.endFill();
-    raster::BitmapData bitmap(std::max(1, static_cast<int>(width * s)),
-                              std::max(1, static_cast<int>(height * s)), true, 0x00000000);
+    raster::BitmapData bitmap(std::max(1, static_cast<int>(std::lround(width * s))),
+                              std::max(1, static_cast<int>(std::lround(height * s))), true,
+                              0x00000000);
     shape.rasterize(bitmap, 1);
     mBackground =
         std::make_shared<display::Image>(display::Texture::fromBitmapData(bitmap, false, false, s));
     bitmap.dispose();
+    // At a content scale that is not a whole number (a 601-pixel screen on
+    // a 300-point stage) the pixels hold a fraction of a point more or less.
+    mBackground->setWidth(width);
+    mBackground->setHeight(height);
     addChild(mBackground);
 
     mBar = std::make_shared<display::Quad>(width - 2 * p, height - 2 * p);

@@ -98,7 +98,10 @@ std::vector<std::string> textureNames() {
                                       "dir",
                                       "twitter",
                                       "facebook",
-                                      "mail"};
+                                      "mail",
+                                      "quorvel_menu_title",
+                                      "strip_selected",
+                                      "thumb_missing"};
     for (int i = 1; i <= 13; ++i) names.push_back("Qvl_iph_" + std::to_string(i));
     return names;
 }
@@ -138,6 +141,34 @@ TEST_P(AtlasFolderTest, RegionsKeepAPixelOfPaddingBetweenThem) {
 TEST_P(AtlasFolderTest, AtlasPicturesFitEveryFeatureLevel) {
     for (const auto& [path, size] : folder(GetParam()).pictures) {
         EXPECT_LE(std::max(size.width(), size.height()), 2048) << GetParam() << "/" << path;
+    }
+}
+
+// The editor's strips lie over the bottom of the picture: every pixel of
+// their icons, effect samples and chosen mark lets the picture through.
+TEST_P(AtlasFolderTest, StripArtworkIsNeverSolid) {
+    const AtlasFolder& f = folder(GetParam());
+    std::vector<std::string> names = {"strip_selected", "filter_01", "filter_05", "filter_08",
+                                      "filter_09",      "filter_17", "filter_19", "filter_21"};
+    for (int i = 1; i <= 13; ++i) names.push_back("Qvl_iph_" + std::to_string(i));
+    std::map<std::string, QImage> pictures;
+    for (const std::string& name : names) {
+        const auto it = f.regions.find(name);
+        ASSERT_NE(it, f.regions.end()) << name;
+        const Region& r = it->second;
+        if (!pictures.count(r.atlas)) {
+            pictures[r.atlas] = QImage(QString::fromStdString((testing_support::assetsDir() /
+                                                               "textures" / GetParam() / r.atlas)
+                                                                  .string()))
+                                    .convertToFormat(QImage::Format_ARGB32);
+        }
+        const QImage& atlas = pictures[r.atlas];
+        int most = 0;
+        for (int y = r.y; y < r.y + r.height; ++y) {
+            for (int x = r.x; x < r.x + r.width; ++x)
+                most = std::max(most, qAlpha(atlas.pixel(x, y)));
+        }
+        EXPECT_LT(most, 255) << GetParam() << " " << name << " has solid pixels";
     }
 }
 

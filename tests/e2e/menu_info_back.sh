@@ -38,9 +38,9 @@ kill "$pid"
 wait "$pid" 2>/dev/null || true
 
 # The smallest phone, 320 by 480 pixels and one pixel a point: the camera
-# button is 80 points wide from the stage's left edge, so its face (3 pixels
-# in on each side, rounded) spans about 74 pixels of the row through its
-# middle, 0.65 x 480 + 48 = 360.
+# button is 80 points wide, 8 points in from the stage's left edge, so its
+# face (3 pixels in on each side, rounded) starts about 11 pixels in and
+# spans about 74 pixels of the row through its middle, 0.65 x 480 + 48 = 360.
 "$app" --device iphone3 --data "$work/data-small" > "$work/app-small.log" 2>&1 &
 pid=$!
 small=0
@@ -59,8 +59,8 @@ read -r first run < <(convert "$work/small.png" -crop 320x1+0+360 +repage -depth
          if (on && start < 0) start = NR - 2
          if (start >= 0 && !on && !done) { len = NR - 2 - start; done = 1 } }
        BEGIN { start = -1 } END { print start, (done ? len : -1) }')
-if [ "$first" -lt 0 ] || [ "$first" -gt 6 ] || [ "$run" -lt 70 ] || [ "$run" -gt 80 ]; then
-  echo "the camera button on the 320 by 480 phone is not 80 pixels wide (from $first, $run pixels)"
+if [ "$first" -lt 8 ] || [ "$first" -gt 14 ] || [ "$run" -lt 70 ] || [ "$run" -gt 80 ]; then
+  echo "the camera button on the 320 by 480 phone is not 80 pixels wide 8 in (from $first, $run pixels)"
   exit 1
 fi
 kill "$pid"

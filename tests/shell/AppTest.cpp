@@ -103,10 +103,12 @@ TEST(App, MenuButtonsStandWhereTheStageSaysAndGrowInTurn) {
     h.launch();
     h.untilMenu();
     App& app = *h.app();
-    // 80-point source buttons on the 320-point stage, ANDR_SCALE 1.
-    EXPECT_DOUBLE_EQ(app.cameraButton()->x(), 0);
+    // 80-point source buttons on the 320-point stage, ANDR_SCALE 1: half a
+    // button between them would reach both edges, so the gaps close to keep
+    // 8 points at each edge.
+    EXPECT_DOUBLE_EQ(app.cameraButton()->x(), 8);
     EXPECT_DOUBLE_EQ(app.galleryButton()->x(), 120);
-    EXPECT_DOUBLE_EQ(app.facebookButton()->x(), 240);
+    EXPECT_DOUBLE_EQ(app.facebookButton()->x(), 232);
     EXPECT_DOUBLE_EQ(app.cameraButton()->y(), 0.65 * 480);
     EXPECT_DOUBLE_EQ(app.infoButton()->x(), 160 + app.infoButton()->upState()->width() / 2);
     EXPECT_DOUBLE_EQ(app.infoButton()->y(), 480 - app.infoButton()->upState()->height() - 20);

@@ -65,14 +65,18 @@ std::vector<QImage> effectPictures(const QImage& photo) {
 }
 
 void drawEffectThumbnail(QPainter& p, QSizeF size, const QImage& picture) {
+    // A shade short of opaque, like the preset icons: the strip never hides
+    // the picture under it.
     const QRectF tile(1, 1, size.width() - 2, size.height() - 2);
     QPainterPath clip;
     clip.addRoundedRect(tile, 9, 9);
     p.save();
     p.setClipPath(clip);
+    p.setOpacity(STRIP_ART_OPACITY);
     p.drawImage(tile, picture);
+    p.setOpacity(1);
     p.setClipping(false);
-    p.setPen(QPen(palette::white, 1.5));
+    p.setPen(QPen(QColor(255, 255, 255, STRIP_RIM_ALPHA), 1.5));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(tile.adjusted(0.75, 0.75, -0.75, -0.75), 8.25, 8.25);
     p.restore();

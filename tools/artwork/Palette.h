@@ -21,3 +21,14 @@ inline const QColor slate{0x4A, 0x5D, 0x7E};
 inline const QColor slateDeep{0x2C, 0x3B, 0x57};
 
 }  // namespace artwork::palette
+
+namespace artwork {
+
+// The editor's strips lie over the bottom of the picture; their artwork is
+// never solid, so the picture shows through: the tiles behind the preset
+// faces are a veil, and faces, effect samples and rims stay short of opaque.
+constexpr int STRIP_VEIL_ALPHA = 80;
+constexpr int STRIP_RIM_ALPHA = 200;
+constexpr double STRIP_ART_OPACITY = 0.85;
+
+}  // namespace artwork

@@ -34,14 +34,18 @@ std::vector<QImage> warpedFaces(int side) {
 }
 
 void drawPresetIcon(QPainter& p, QSizeF size, const QImage& face) {
+    // The strip lies over the bottom of the picture: its tile is a light
+    // veil and the face itself a shade short of opaque, so the picture under
+    // it always shows through.
     const QRectF tile(1, 1, size.width() - 2, size.height() - 2);
     QLinearGradient g(tile.topLeft(), tile.bottomLeft());
-    g.setColorAt(0, palette::skyPale);
-    g.setColorAt(1, QColor(0xA9, 0xDC, 0xFF));
+    g.setColorAt(0, QColor(0xE3, 0xF4, 0xFF, STRIP_VEIL_ALPHA));
+    g.setColorAt(1, QColor(0xA9, 0xDC, 0xFF, STRIP_VEIL_ALPHA));
     p.save();
-    p.setPen(QPen(palette::white, 1.5));
+    p.setPen(QPen(QColor(255, 255, 255, STRIP_RIM_ALPHA), 1.5));
     p.setBrush(g);
     p.drawRoundedRect(tile.adjusted(0.75, 0.75, -0.75, -0.75), 9, 9);
+    p.setOpacity(STRIP_ART_OPACITY);
     p.drawImage(tile.adjusted(3, 3, -3, -3), face);
     p.restore();
 }

@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
+#include "Brand.h"
 #include "EffectThumbnails.h"
 #include "Icons.h"
 #include "Palette.h"
@@ -82,11 +83,24 @@ void drawRule(QPainter& p, const QSizeF& size, double y, const QColor& colour) {
 void drawMenuBackground(QPainter& p, QSizeF size) {
     const QRectF area(QPointF(0, 0), size);
     fillStageGradient(p, area);
-    // A lit floor under the row of photo buttons (0.65 of the height down,
-    // 96 high) and a fainter one under the information button.
-    drawLightBand(p, size, 268, 168, 46);
-    drawRule(p, size, 420, QColor(0x87, 0xD1, 0xFF, 70));
-    drawLightBand(p, size, 424, 56, 22);
+    // A lit floor under the row of photo buttons (0.65 of the height down)
+    // and a fainter one under the information button. Stretched over every
+    // stage the app runs on, the row ends at most 0.84 of the height down and
+    // the information button starts at least 0.87 down (the 400-point
+    // stages), so the rule between them lies at 0.855 (410 of 480).
+    drawLightBand(p, size, 268, 160, 46);
+    drawRule(p, size, 410, QColor(0x87, 0xD1, 0xFF, 70));
+    drawLightBand(p, size, 414, 66, 22);
+}
+
+// The app's name for the menu, laid over its stretched sky at its own
+// proportions: the face emblem, the wordmark and the strapline.
+void drawMenuTitle(QPainter& p, QSizeF size, const QImage& face) {
+    const double cx = size.width() / 2;
+    drawEmblem(p, QPointF(cx, 62), 40, face);
+    drawWordmark(p, QPointF(cx, 150), 46);
+    drawText(p, QRectF(0, 178, size.width(), 18), "Funny faces from your photos", 13, false,
+             palette::skyPale, Qt::AlignCenter, true);
 }
 
 void drawCover(QPainter& p, QSizeF size) {
@@ -163,6 +177,41 @@ void drawFaceNotFound(QPainter& p, QSizeF size) {
     drawText(p, QRectF(card.left() + 16, 100, card.width() - 32, 40),
              "Try a photo where the face is clear and looks at the camera.", 12, false,
              palette::muted, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap);
+}
+
+// The mark of the chosen entry of the editor's strips, laid over its icon:
+// an orange frame and a tick in the top right corner. Like the icons it lets
+// the picture under the strip show through.
+void drawStripMark(QPainter& p, QSizeF size) {
+    const QRectF frame(2, 2, size.width() - 4, size.height() - 4);
+    QColor orange = palette::orange;
+    orange.setAlpha(225);
+    p.save();
+    p.setPen(QPen(orange, 3));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(frame, 8, 8);
+    const QPointF badge(size.width() - 12, 12);
+    p.setPen(QPen(QColor(255, 255, 255, 225), 1.5));
+    p.setBrush(orange);
+    p.drawEllipse(badge, 9, 9);
+    p.restore();
+    icons::draw(p, icons::check, QRectF(badge.x() - 6, badge.y() - 6, 12, 12),
+                QColor(255, 255, 255, 225));
+}
+
+// What the photo picker's strip shows for a thumbnail that would not load:
+// a dim tile with a picture sign, so the entry is still there to choose.
+void drawMissingThumbnail(QPainter& p, QSizeF size) {
+    const QRectF tile(4, 4, size.width() - 8, size.height() - 8);
+    p.save();
+    p.setPen(QPen(QColor(0x87, 0xD1, 0xFF, 120), 1.5, Qt::DashLine));
+    p.setBrush(QColor(0x0A, 0x15, 0x2B, 150));
+    p.drawRoundedRect(tile, 10, 10);
+    p.restore();
+    const double side = 36;
+    icons::draw(p, icons::gallery,
+                QRectF(tile.center().x() - side / 2, tile.center().y() - side / 2, side, side),
+                QColor(0x87, 0xD1, 0xFF, 160));
 }
 
 void drawLoadStart(QPainter& p, QSizeF size) {
@@ -348,6 +397,16 @@ std::vector<TextureSpec> textureCatalogue(const TextureInputs& in) {
          CONTROLS,
          iconButton(ButtonStyle::Warm, "Surprise", 9, icons::dice, 18, 2)},
     };
+    if (!in.presetFaces.empty()) {
+        t.push_back({"quorvel_menu_title",
+                     {240, 200},
+                     CONTROLS,
+                     [face = in.presetFaces.front()](QPainter& p, QSizeF s) {
+                         drawMenuTitle(p, s, face);
+                     }});
+    }
+    t.push_back({"strip_selected", {60, 60}, CONTROLS, drawStripMark});
+    t.push_back({"thumb_missing", {100, 120}, CONTROLS, drawMissingThumbnail});
     for (std::size_t i = 0; i < in.presetFaces.size(); ++i) {
         t.push_back(
             {"Qvl_iph_" + std::to_string(i + 1),
