@@ -1,5 +1,7 @@
 #include "ui/ListItemRenderer.h"
 
+#include <cmath>
+
 #include "display/DisplayEvents.h"
 #include "ui/List.h"
 
@@ -40,6 +42,7 @@ void ListItemRenderer::setData(std::any value) {
 void ListItemRenderer::setSelected(bool value) {
     if (selected_ == value) return;
     selected_ = value;
+    commitSelection();
     dispatchEvent(CHANGE);
 }
 
@@ -71,7 +74,20 @@ void ListItemRenderer::dispose() {
 
 void ListItemRenderer::onTouch(runtime::Event& event) {
     const display::Touch* touch = touch_.follow(event, *this);
-    if (!touch || touch->phase != display::TouchPhase::Ended) return;
+    if (!touch) return;
+    // A finger that travels further than a tap's wobble is a swipe, even
+    // where the owner does not scroll (its content fits, or it is held at
+    // an end): it never selects.
+    if (touch->phase == display::TouchPhase::Began) {
+        touchStart_ = {touch->globalX, touch->globalY};
+        return;
+    }
+    if (std::hypot(touch->globalX - touchStart_.x, touch->globalY - touchStart_.y) >=
+        List::MIN_DRAG_DISTANCE) {
+        dropTouch();
+        return;
+    }
+    if (touch->phase != display::TouchPhase::Ended) return;
     const raster::Point p = touch->location(*this);
     if (raster::Rect{0, 0, width_, height_}.contains(p.x, p.y) && !selected_) setSelected(true);
 }

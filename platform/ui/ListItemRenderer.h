@@ -17,7 +17,8 @@ class List;
 // A tap selects: the first touch that begins on the renderer is tracked, and
 // when it ends inside the renderer's rectangle on a renderer not yet
 // selected, the renderer selects itself, which sends "change"; the list turns
-// that into its own selection. A scroll of the owner, a new item or removal
+// that into its own selection. A touch that moves List::MIN_DRAG_DISTANCE or
+// more from where it began, a scroll of the owner, a new item or removal
 // from the stage forgets the tracked touch, so a drag never selects.
 class ListItemRenderer : public display::Sprite {
   public:
@@ -53,6 +54,8 @@ class ListItemRenderer : public display::Sprite {
   protected:
     // Shows the current data (called after every new item).
     virtual void commitData() = 0;
+    // Shows the new selection state; called before "change" is sent.
+    virtual void commitSelection() {}
     // Places the content inside itemWidth() by itemHeight().
     virtual void layoutContent() = 0;
     // Asks the owner to lay its items out again (after a change of the
@@ -70,6 +73,7 @@ class ListItemRenderer : public display::Sprite {
     double width_ = 0;
     double height_ = 0;
     TouchTracker touch_;
+    raster::Point touchStart_;
 };
 
 }  // namespace ui

@@ -11,8 +11,10 @@ void FilterView::onSelectionChange(int index) {
 }
 
 void FilterView::clearSelection() {
-    // Forgotten first, so that the list's own change to no selection is
-    // not reported.
-    _curSelected = -1;
-    if (_list) _list->setSelectedIndex(-1);
+    showChosen(-1);
+}
+
+void FilterView::showChosen(int id) {
+    _curSelected = id;
+    showSelected(id);
 }

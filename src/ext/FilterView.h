@@ -16,6 +16,9 @@ class FilterView : public IconStrip {
     // Forgets the last choice: no entry shows selected, and the next choice
     // of any entry, the last one included, is reported. Nothing is sent.
     void clearSelection();
+    // Shows effect `id` as the last choice without reporting it, so that
+    // choosing it again sends nothing either.
+    void showChosen(int id);
 
   protected:
     void onSelectionChange(int index) override;

@@ -7,6 +7,7 @@
 #include "display/DisplayEvents.h"
 #include "display/Stage.h"
 #include "ui/IconItem.h"
+#include "ui/IconItemRenderer.h"
 
 IconStrip::IconStrip(std::vector<std::string> textureNames)
     : textureNames_(std::move(textureNames)) {
@@ -32,11 +33,24 @@ void IconStrip::onAddedToStage() {
         entries.push_back(ui::IconItem{AppStatics::texture(name)});
 
     _list = std::make_shared<ui::List>();
+    _list->setItemRendererFactory([mark = AppStatics::texture(SELECTED_MARK)] {
+        return std::make_shared<ui::IconItemRenderer>(mark);
+    });
     _list->setDataProvider(std::move(entries));
-    _list->addEventListener(ui::List::CHANGE, this,
-                            [this](runtime::Event&) { onSelectionChange(_list->selectedIndex()); });
+    _list->addEventListener(ui::List::CHANGE, this, [this](runtime::Event&) {
+        if (!quiet_) onSelectionChange(_list->selectedIndex());
+    });
     addChild(_list);
     layout();
+    if (shownSelected_ >= 0) showSelected(shownSelected_);
+}
+
+void IconStrip::showSelected(int index) {
+    shownSelected_ = index;
+    if (!_list || index < -1 || index >= int(_list->dataProvider().size())) return;
+    quiet_ = true;
+    _list->setSelectedIndex(index);
+    quiet_ = false;
 }
 
 void IconStrip::layout() {

@@ -10,10 +10,18 @@
 // What the editor's two strips share: a container holding one horizontally
 // scrolling list of icons, built when the strip is first added to the stage
 // and laid out again on every stage resize, which reports each change of the
-// list's selection to the strip.
+// list's selection to the strip. The selected entry wears the mark
+// "strip_selected" over its icon.
 class IconStrip : public display::Sprite {
   public:
+    static inline const std::string SELECTED_MARK = "strip_selected";
+
     ~IconStrip() override;
+
+    // Shows entry `index` (or, with -1, none) as the chosen one without
+    // reporting it; before the list exists it is shown once the list is
+    // built.
+    void showSelected(int index);
 
     // Stops reporting the list's selection changes; safe before the list exists.
     void removeListeners();
@@ -38,4 +46,6 @@ class IconStrip : public display::Sprite {
 
     std::vector<std::string> textureNames_;
     std::weak_ptr<display::DisplayObject> stage_;
+    int shownSelected_ = -1;
+    bool quiet_ = false;
 };

@@ -52,6 +52,7 @@ inline std::shared_ptr<display::AssetManager> standInAssets(const std::string& l
     for (const char* name : {"filter_01", "filter_05", "filter_08", "filter_09", "filter_17",
                              "filter_19", "filter_21"})
         add(name, 30, 30);
+    add("strip_selected", 30, 30);
     return assets;
 }
 

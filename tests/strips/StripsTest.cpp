@@ -36,6 +36,7 @@ class StripsTest : public ::testing::Test {
         std::vector<testing_support::AtlasEntry> entries;
         for (int i = 1; i <= 13; ++i) entries.push_back({"Qvl_iph_" + std::to_string(i), 20, 20});
         for (const char* name : FILTER_TEXTURES) entries.push_back({name, 30, 30});
+        entries.push_back({IconStrip::SELECTED_MARK, 30, 30});
         auto assets = std::make_shared<display::AssetManager>();
         assets->addTextureAtlas("test", testing_support::makeAtlas(entries));
         App::setAssets(assets);
