@@ -222,15 +222,24 @@ void QuorvelFaceScene::onAddedToStage() {
     } else {
         std::optional<std::vector<int>> warps;
         int filterID = -1;
+        double strength = 1;
         if (_data) {
             warps = _data->warps;
             filterID = _data->filterID;
+            strength = _data->sliderS;
         } else {
             log("QuorvelFaceScene: back from sharing without a record");
         }
-        morphase(0, false, warps, false);
+        // Back from sharing the editor stands as the user left it: the
+        // slider at the record's strength and the faces warped with it, so a
+        // second share exports the same picture; the share button shown; the
+        // choices marked in the strips.
+        setSliderQuietly(sliderValueOf(strength));
+        morphase(0, false, warps, false, _currentSlider);
+        showShareButton();
         baseView = capturePicture();
         if (filterID >= 0) applyFilter(filterID);
+        markChoices();
     }
     addEventListener(CLOSING, this, [this](runtime::Event& e) { onClose(e); });
 }
@@ -570,14 +579,33 @@ std::shared_ptr<display::Image> QuorvelFaceScene::faceFrame(const FaceData& face
     return image;
 }
 
+int QuorvelFaceScene::sliderValueOf(double strength) {
+    if (!std::isfinite(strength)) return 0;
+    return std::clamp(static_cast<int>(std::lround((strength - 1) * 10)), SLIDER_MIN, SLIDER_MAX);
+}
+
+void QuorvelFaceScene::setSliderQuietly(int value) {
+    _settingSlider = true;
+    _slider->setValue(value);
+    _settingSlider = false;
+    _currentSlider = 1 + value / 10.0;
+}
+
+void QuorvelFaceScene::markChoices() {
+    // A preset chosen in the strip is on every face; mixed presets (a
+    // surprise) mark none.
+    const bool onePreset = !currentWarps.empty() && currentWarps.front() > 0 &&
+                           std::all_of(currentWarps.begin(), currentWarps.end(),
+                                       [&](int id) { return id == currentWarps.front(); });
+    if (wV && onePreset) wV->showSelected(currentWarps.front() - 1);
+    if (fV && currentFilter >= 0) fV->showChosen(currentFilter);
+}
+
 void QuorvelFaceScene::onNewWarp(int index) {
     if (index < 0 || index >= WarpView::NUM_PRESETS) return;
     // The slider goes back to 0 and the strength to 1; the rebuild below is
     // the only one.
-    _choosingPreset = true;
-    _slider->setValue(0);
-    _choosingPreset = false;
-    _currentSlider = 1;
+    setSliderQuietly(0);
     showShareButton();
     morphase(index + 1);
 }
@@ -590,7 +618,7 @@ void QuorvelFaceScene::onSurprise() {
 
 void QuorvelFaceScene::onSliderChange() {
     const double strength = 1 + _slider->value() / 10;
-    if (!_choosingPreset) morphase(0, false, currentWarps, false, strength);
+    if (!_settingSlider) morphase(0, false, currentWarps, false, strength);
     _currentSlider = strength;
 }
 

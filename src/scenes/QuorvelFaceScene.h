@@ -116,6 +116,12 @@ class QuorvelFaceScene final : public Scene {
     void rebuildFaces(int& warpID, bool randomise, const std::optional<std::vector<int>>& tempWarps,
                       bool drawBorder, double sliderSet);
     std::shared_ptr<display::Image> faceFrame(const FaceData& face);
+    // The slider value nearest to a strength, within the slider's range.
+    static int sliderValueOf(double strength);
+    // Puts the slider at `value` and the strength with it, without a rebuild.
+    void setSliderQuietly(int value);
+    // Marks the presets on the faces and the chosen effect in the strips.
+    void markChoices();
     void onNewWarp(int index);
     void onSurprise();
     void onSliderChange();
@@ -185,8 +191,9 @@ class QuorvelFaceScene final : public Scene {
     SliderSettings _settings;
     bool firstWarp = false;
     std::shared_ptr<tween::Tween> _warpTween, _filterTween;
-    // A preset choice puts the slider back to 0 without a rebuild of its own.
-    bool _choosingPreset = false;
+    // A preset choice and the return road move the slider without a
+    // rebuild of its own.
+    bool _settingSlider = false;
 
     std::vector<std::shared_ptr<tween::Animatable>> _animations;
     bool _closed = false;

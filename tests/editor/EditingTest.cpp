@@ -237,6 +237,44 @@ TEST_F(EditorTest, ShareWritesTheRecord) {
     EXPECT_EQ(scene.numChildren(), 0);
 }
 
+// Over the preset strip only a tap chooses: a finger that travels, along
+// the strip or across it, chooses nothing even where it is lifted on the
+// icon it began on, whether the strip scrolls or not (its 13 icons of 20
+// points fit this stage); a wobble of a few points is still a tap.
+TEST_F(EditorTest, ASwipeOverThePresetStripChoosesNothing) {
+    struct Case {
+        const char* name;
+        std::vector<raster::Point> path;  // from the icon's top-left corner
+        int chosen;                       // list index, -1 for none
+    };
+    for (const Case& c : {Case{"within_the_icon", {{2, 10}, {10, 10}, {18, 10}}, -1},
+                          Case{"along_and_back", {{2, 10}, {30, 10}, {60, 10}, {10, 10}}, -1},
+                          Case{"across_and_back", {{10, 18}, {10, -20}, {10, 15}}, -1},
+                          Case{"wobble", {{10, 10}, {12, 11}, {13, 12}}, 2}}) {
+        SCOPED_TRACE(c.name);
+        QuorvelFaceScene& scene = openEditing();
+        const auto& list = scene.presetStrip()->list();
+        ASSERT_TRUE(list);
+        ASSERT_FALSE(list->isScrollable());
+        const ui::ListItemRenderer* icon = list->itemRendererAt(2);
+        ASSERT_TRUE(icon);
+        ASSERT_DOUBLE_EQ(icon->itemWidth(), 20);
+        auto& touches = display_->touchProcessor();
+        for (std::size_t i = 0; i < c.path.size(); ++i) {
+            const raster::Point p = icon->localToGlobal(c.path[i]);
+            if (i == 0) {
+                touches.began(0, p.x, p.y);
+            } else {
+                touches.moved(0, p.x, p.y);
+            }
+            if (i + 1 == c.path.size()) touches.ended(0, p.x, p.y);
+        }
+        EXPECT_EQ(list->selectedIndex(), c.chosen);
+        EXPECT_EQ(scene.warps(), std::vector<int>(4, c.chosen + 1));
+        closeScene();
+    }
+}
+
 // Back in editing goes to the menu like another photo and writes nothing.
 TEST_F(EditorTest, BackWhileEditingWritesNoRecord) {
     QuorvelFaceScene& scene = openEditing();
@@ -250,9 +288,10 @@ TEST_F(EditorTest, BackWhileEditingWritesNoRecord) {
     EXPECT_FALSE(App::_editData);
 }
 
-// Back from sharing: the record's presets at strength 1 with the slider at
-// 0, its effect over them, the effect strip closed with nothing selected,
-// and no share button until a press asks for it.
+// Back from sharing the editor stands as the user left it: the record's
+// presets at its strength with the slider there, its effect over them and
+// marked in the effect strip, and the share button shown; sharing again
+// without a touch writes the same record.
 TEST_F(EditorTest, TheReturnRoadReappliesTheRecord) {
     auto record =
         std::make_shared<EditRecord>(EditRecord{"QuorvelScreenshot", 3, {2, 5, 0, 7}, 1.3});
@@ -260,34 +299,81 @@ TEST_F(EditorTest, TheReturnRoadReappliesTheRecord) {
     EXPECT_TRUE(scene.editing());
     EXPECT_FALSE(scene.panel());
     EXPECT_EQ(scene.warps(), (std::vector<int>{2, 5, 0, 7}));
-    EXPECT_DOUBLE_EQ(scene.strength(), 1);
-    EXPECT_DOUBLE_EQ(scene.slider()->value(), 0);
+    EXPECT_DOUBLE_EQ(scene.strength(), 1.3);
+    EXPECT_DOUBLE_EQ(scene.slider()->value(), 3);
     EXPECT_EQ(scene.slider()->parent(), &scene);
     EXPECT_EQ(scene.filter(), 3);
     EXPECT_TRUE(scene.effectShown());
     EXPECT_FALSE(scene.effectStripOpen());
     EXPECT_TRUE(scene.presetStripOpen());
-    EXPECT_FALSE(scene.shareShown());
+    EXPECT_TRUE(scene.shareShown());
     advance(3.0);  // the menu has popped in
     ASSERT_TRUE(scene.effectStrip()->list());
-    EXPECT_EQ(scene.effectStrip()->list()->selectedIndex(), -1);
+    EXPECT_EQ(scene.effectStrip()->list()->selectedIndex(), 3);
+    // A surprise's mixed presets mark no preset.
+    EXPECT_EQ(scene.presetStrip()->list()->selectedIndex(), -1);
 
-    // The effect was run over the caricature at strength 1.
+    // The effect was run over the caricature at the record's strength.
     ASSERT_TRUE(scene.capture());
     const auto expected = expectedEffect(*scene.capture(), 3);
     const auto now = shown();
     ASSERT_TRUE(now);
     EXPECT_LT(editor_test::meanDifference(*now, *expected), 0.5);
 
-    // Sharing again without touching the slider records strength 1.
-    tapCentre(*scene.effectButton());
-    advance(2.1);
+    // Sharing again without a touch records the same choices.
     tapCentre(*scene.shareButton());
     ASSERT_TRUE(App::_editData);
     EXPECT_NE(App::_editData, record);
     EXPECT_EQ(App::_editData->filterID, 3);
     EXPECT_EQ(App::_editData->warps, (std::vector<int>{2, 5, 0, 7}));
-    EXPECT_DOUBLE_EQ(App::_editData->sliderS, 1);
+    EXPECT_DOUBLE_EQ(App::_editData->sliderS, 1.3);
+}
+
+// The round trip through the share scene: the editor shows on return what
+// it showed when Share was pressed, with the preset it had marked.
+TEST_F(EditorTest, AReturnShowsWhatShareWasPressedOn) {
+    struct Case {
+        const char* name;
+        int slider;
+        int effect;
+    };
+    for (const Case& c : {Case{"stronger", 4, -1}, Case{"weaker_under_an_effect", -3, 2}}) {
+        SCOPED_TRACE(c.name);
+        QuorvelFaceScene& scene = openEditing();
+        choosePreset(6);
+        scene.slider()->setValue(c.slider);
+        if (c.effect >= 0) {
+            tapCentre(*scene.effectButton());
+            chooseEffect(c.effect);
+        }
+        advance(2.1);
+        const auto before = shown();
+        ASSERT_TRUE(before);
+        tapCentre(*scene.shareButton());
+        ASSERT_TRUE(App::_editData);
+        const auto record = App::_editData;
+        EXPECT_DOUBLE_EQ(record->sliderS, 1 + c.slider / 10.0);
+        closeScene();
+
+        QuorvelFaceScene& back = open(true, record);
+        advance(3.0);
+        EXPECT_DOUBLE_EQ(back.slider()->value(), c.slider);
+        if (c.effect < 0) {
+            const double s = 1 + c.slider / 10.0;
+            EXPECT_EQ(strengths(back), (std::vector<double>{s, s, s, s}));
+        }
+        EXPECT_TRUE(back.shareShown());
+        EXPECT_EQ(back.presetStrip()->list()->selectedIndex(), 5);
+        const auto after = shown();
+        ASSERT_TRUE(after);
+        EXPECT_LT(editor_test::meanDifference(*before, *after), 0.5);
+        tapCentre(*back.shareButton());
+        ASSERT_TRUE(App::_editData);
+        EXPECT_EQ(App::_editData->warps, record->warps);
+        EXPECT_EQ(App::_editData->filterID, record->filterID);
+        EXPECT_DOUBLE_EQ(App::_editData->sliderS, record->sliderS);
+        closeScene();
+    }
 }
 
 TEST_F(EditorTest, AReturnWithoutEffectOrWarpsShowsTheBarePicture) {
@@ -313,19 +399,4 @@ TEST_F(EditorTest, AReturnWithABadRecordFallsBackToUnwarpedFaces) {
     closeScene();
     QuorvelFaceScene& again = open(true, nullptr);
     EXPECT_EQ(again.warps(), (std::vector<int>{0, 0, 0, 0}));
-}
-
-// The record's strength is the export's alone: the rebuilt editor warps at
-// strength 1 with the slider at 0.
-TEST_F(EditorTest, AReturnWarpsTheRecordsPresetsAtStrengthOne) {
-    auto record =
-        std::make_shared<EditRecord>(EditRecord{"QuorvelScreenshot", -1, {2, 5, 0, 7}, 1.3});
-    QuorvelFaceScene& scene = open(true, record);
-    EXPECT_EQ(strengths(scene), (std::vector<double>{1, 1, 1}));
-    EXPECT_DOUBLE_EQ(scene.slider()->value(), 0);
-    EXPECT_EQ(scene.slider()->parent(), &scene);
-    EXPECT_FALSE(scene.effectShown());
-    // Picture, then the faces with presets, in face order.
-    ASSERT_EQ(scene.view()->numChildren(), 4);
-    EXPECT_DOUBLE_EQ(scene.view()->getChildAt(3)->x(), App::staticfaces[3]->x() * scene.scale());
 }
