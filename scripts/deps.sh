@@ -13,7 +13,8 @@ PACKAGES=(
   fonts-liberation opencv-data libopencv-dev
   xdotool x11-apps imagemagick python3
   qtkeychain-qt6-dev
-  libcurl4-openssl-dev libturbojpeg0-dev
+  libcurl4-openssl-dev libturbojpeg0-dev libjpeg62-turbo-dev
+  libheif-dev qt6-image-formats-plugins
   libssl-dev
 )
 

@@ -2,12 +2,12 @@
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QImageReader>
 #include <QStandardPaths>
 #include <string>
 
 #include "device/ModalOverApp.h"
 #include "runtime/Clock.h"
+#include "runtime/PictureLoader.h"
 
 namespace device {
 
@@ -37,8 +37,8 @@ void FileDialogCameraRoll::browseForImage() {
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     // One filter of every picture type the decoder reads, and nothing else.
     QStringList patterns;
-    for (const QByteArray& suffix : QImageReader::supportedImageFormats()) {
-        patterns.append("*." + QString::fromLatin1(suffix));
+    for (const std::string& suffix : runtime::PictureLoader::fileSuffixes()) {
+        patterns.append("*." + QString::fromStdString(suffix));
     }
     dialog->setNameFilter(QStringLiteral("Pictures (%1)").arg(patterns.join(' ')));
     selected_ = QObject::connect(

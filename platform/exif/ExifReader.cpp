@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "exif/HeifFile.h"
 #include "exif/JpegSegments.h"
 
 namespace exif {
@@ -128,33 +129,41 @@ std::string tagName(::ExifTag tag) {
     return hex;
 }
 
+// The tags of IFD0 of an EXIF block ("Exif\0\0" and the TIFF data).
+std::optional<ExifTags> tagsOf(std::string_view block) {
+    if (!wellFramed(block)) return std::nullopt;
+    std::unique_ptr<ExifData, decltype(&exif_data_unref)> data(exif_data_new(), &exif_data_unref);
+    if (!data) return std::nullopt;
+    // Read the tags as stored: without this libexif adds the tags the
+    // standard calls mandatory and rewrites values it finds odd.
+    exif_data_unset_option(data.get(), EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
+    exif_data_load_data(data.get(), reinterpret_cast<const unsigned char*>(block.data()),
+                        static_cast<unsigned int>(block.size()));
+    const ExifByteOrder order = exif_data_get_byte_order(data.get());
+    ExifTags tags;
+    ExifContent* ifd0 = data->ifd[EXIF_IFD_0];
+    for (unsigned i = 0; ifd0 && i < ifd0->count; ++i) {
+        ExifEntry* entry = ifd0->entries[i];
+        if (!entry) continue;
+        tags.push_back({tagName(entry->tag), valueText(*entry, order)});
+    }
+    return tags;
+}
+
 }  // namespace
 
 std::optional<ExifTags> ExifReader::primaryTags(std::string_view file) {
+    if (HeifFile::isHeif(file)) {
+        const std::optional<std::string> block = HeifFile::exifBlock(file);
+        if (!block) return std::nullopt;
+        return tagsOf(*block);
+    }
     const JpegSegments::Header head = JpegSegments::header(file);
     for (const JpegSegment& segment : head.segments) {
         if (segment.marker != JpegSegments::APP1) continue;
         const std::string_view block = segment.payload(file);
         if (block.substr(0, EXIF_HEADER.size()) != EXIF_HEADER) continue;  // e.g. XMP
-        if (!wellFramed(block)) return std::nullopt;
-
-        std::unique_ptr<ExifData, decltype(&exif_data_unref)> data(exif_data_new(),
-                                                                   &exif_data_unref);
-        if (!data) return std::nullopt;
-        // Read the tags as stored: without this libexif adds the tags the
-        // standard calls mandatory and rewrites values it finds odd.
-        exif_data_unset_option(data.get(), EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
-        exif_data_load_data(data.get(), reinterpret_cast<const unsigned char*>(block.data()),
-                            static_cast<unsigned int>(block.size()));
-        const ExifByteOrder order = exif_data_get_byte_order(data.get());
-        ExifTags tags;
-        ExifContent* ifd0 = data->ifd[EXIF_IFD_0];
-        for (unsigned i = 0; ifd0 && i < ifd0->count; ++i) {
-            ExifEntry* entry = ifd0->entries[i];
-            if (!entry) continue;
-            tags.push_back({tagName(entry->tag), valueText(*entry, order)});
-        }
-        return tags;
+        return tagsOf(block);
     }
     return std::nullopt;
 }

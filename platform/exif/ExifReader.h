@@ -17,7 +17,8 @@ struct ExifTag {
 
 using ExifTags = std::vector<ExifTag>;
 
-// Reads the EXIF block of a JPEG file.
+// Reads the EXIF block of a JPEG file (its APP1 segment) or of a HEIF file
+// (the primary image's EXIF item).
 class ExifReader {
   public:
     // The tags of the primary image directory (IFD0), in file order, or

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "raster/BitmapData.h"
 #include "runtime/EventDispatcher.h"
@@ -15,10 +16,12 @@ namespace runtime {
 // or "ioError" with the cause as a text in the event's data. A new load()
 // cancels the one under way.
 //
-// Pictures of more than MAX_PIXELS are refused from their header, before any
-// pixel is decoded; a corrupt or cut-off file is an error. A JPEG is decoded
-// no larger than the fit box needs (setFitBox), so its own size has no limit
-// but the one its decoded size must keep.
+// Reads JPEG (YCbCr, grey and CMYK), HEIC/HEIF, and what Qt's image plug-ins
+// read (PNG, WebP, TIFF, GIF, BMP among them). Pictures of more than
+// MAX_PIXELS are refused from their header, before any pixel is decoded; a
+// corrupt or cut-off file is an error. With a fit box (setFitBox) the picture
+// comes fitted into it; a JPEG is then decoded no larger than the fit needs,
+// so its own size has no limit but the one its decoded size must keep.
 //
 // A load with the policy check takes only an address that fetch()'s address
 // policy allows (never a file) and at most MAX_DOWNLOAD_BYTES; every refusal
@@ -37,8 +40,8 @@ class PictureLoader : public EventDispatcher {
     ~PictureLoader() override;
 
     void load(const std::string& location, bool checkPolicy = false);
-    // The box the caller fits the picture into afterwards (0 by 0: none,
-    // the picture at its own size).
+    // The box the picture comes fitted into, as decode() fits it (0 by 0:
+    // none, the picture at its own size).
     void setFitBox(int width, int height) { fitBox_ = {width, height}; }
     void close();
 
@@ -47,16 +50,31 @@ class PictureLoader : public EventDispatcher {
     const raster::BitmapDataPtr& bitmapData() const { return bitmap_; }
     const std::string& location() const { return location_; }
 
-    // Decodes a whole file held in memory, a JPEG no larger than fitting
-    // into `fitWidth` by `fitHeight` needs; null with `error` set on failure.
+    // Decodes a whole file held in memory, turned by `turn` degrees
+    // clockwise (0, 90, -90 or 180) and, with a box, fitted into `fitWidth`
+    // by `fitHeight` as ImgManip's fit does it, both in one resampling. A JPEG
+    // is decoded no larger than the fit needs, and its working size is the
+    // fit's of its full size, whatever scale it was decoded at. A picture
+    // that is neither turned nor scaled comes back as decoded. Null with
+    // `error` set on failure.
     static raster::BitmapDataPtr decode(std::string_view bytes, std::string& error,
-                                        int fitWidth = 0, int fitHeight = 0);
+                                        int fitWidth = 0, int fitHeight = 0, int turn = 0);
+
+    // The file names (suffixes, "jpg", "heic") of every picture format
+    // decode() reads.
+    static std::vector<std::string> fileSuffixes();
 
     // Which limit a decoded picture of this size passes ("a side over 16384
     // pixels", "more than 50 megapixels"), or "" when it keeps them.
     static std::string sizeLimitPassed(std::int64_t width, std::int64_t height);
+    // The error for a decoded picture of this size that passes a limit
+    // ("PictureLoader: picture too large (...)"), or "" when it keeps them.
+    static std::string tooLarge(std::int64_t width, std::int64_t height);
 
   private:
+    static raster::BitmapDataPtr fitted(std::string_view bytes, std::string& error, int fitWidth,
+                                        int fitHeight, int turn);
+
     raster::BitmapDataPtr bitmap_;
     std::string location_;
     FetchId loading_ = 0;

@@ -10,6 +10,7 @@
 
 #include "display/Display.h"
 #include "display/DisplayObject.h"
+#include "raster/Resampler.h"
 
 namespace {
 
@@ -193,10 +194,10 @@ ImgManip::ImgManip(Bitmap image) {
 ImgManip::Bitmap ImgManip::fit(const BitmapData& image, std::int32_t maxW, std::int32_t maxH) {
     const int w = image.width(), h = image.height();
     if (w <= 0 || h <= 0) throw std::invalid_argument("ImgManip::fit: empty image");
-    const double s = std::min({1.0, double(maxW) / w, double(maxH) / h});
     // A very thin photo keeps at least one pixel on its short side.
-    const int outW = std::max(1, int(w * s)), outH = std::max(1, int(h * s));
-    auto result = std::make_shared<BitmapData>(outW, outH, false, OPAQUE);
+    const double s = raster::Resampler::fitScale(w, h, maxW, maxH);
+    const raster::Resampler::Size out = raster::Resampler::fitSize(w, h, maxW, maxH);
+    auto result = std::make_shared<BitmapData>(out.width, out.height, false, OPAQUE);
     result->draw(image, Matrix::scaling(s, s), true);
     return result;
 }

@@ -1,7 +1,5 @@
 #include "graphics/UprightPhotoReader.h"
 
-#include <exception>
-
 #include "graphics/ExifOrientation.h"
 
 UprightPhotoReader::UprightPhotoReader(std::string labelWithoutExif)
@@ -58,24 +56,14 @@ void UprightPhotoReader::read(const device::MediaFile& file, const void* owner,
 }
 
 void UprightPhotoReader::decode(const std::string& bytes) {
-    // The file's own frame is the one before the turn: a quarter turn swaps
-    // the sides of the box it must fill.
-    const bool quarterTurn = orientation_ == ExifOrientation::ROTATED_LEFT ||
-                             orientation_ == ExifOrientation::ROTATED_RIGHT;
+    // The turn and the fit are one resampling of the decoded picture.
     std::string error;
-    const raster::BitmapDataPtr decoded = runtime::PictureLoader::decode(
-        bytes, error, quarterTurn ? fitHeight_ : fitWidth_, quarterTurn ? fitWidth_ : fitHeight_);
-    if (!decoded) {
+    photo_ = runtime::PictureLoader::decode(bytes, error, fitWidth_, fitHeight_,
+                                            ExifOrientation::turnFor(orientation_));
+    if (!photo_) {
         fail(error);
         return;
     }
-    try {
-        photo_ = ExifOrientation::upright(*decoded, orientation_);
-    } catch (const std::exception& e) {
-        fail(e.what());
-        return;
-    }
-    decoded->dispose();
     dispatchEvent(COMPLETE);
 }
 

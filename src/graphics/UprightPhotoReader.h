@@ -14,8 +14,8 @@
 #include "runtime/PictureLoader.h"
 
 // The road of a photo file from the camera screen or the camera roll: read
-// its bytes, take the orientation from its EXIF block, decode it and turn it
-// upright. Sends "complete" when photo() holds the upright photo, or "error"
+// its bytes, take the orientation from its EXIF block, decode it, turn it
+// upright and fit it. Sends "complete" when photo() holds the upright photo, or "error"
 // with the cause as a text.
 class UprightPhotoReader : public runtime::EventDispatcher {
   public:
@@ -33,8 +33,9 @@ class UprightPhotoReader : public runtime::EventDispatcher {
                           std::function<void(const device::MediaFile&)> onFile,
                           std::function<void(const std::string&)> onCancel);
 
-    // The box the photo is fitted into once it is upright; the file is then
-    // decoded no larger than that needs (0 by 0: at its own size).
+    // The box the upright photo comes fitted into, as ImgManip's fit does it
+    // (0 by 0: at its own size); the file is then decoded no larger than
+    // that needs.
     void setFitBox(int width, int height) {
         fitWidth_ = width;
         fitHeight_ = height;

@@ -62,7 +62,14 @@ TEST_F(DesktopDevicesTest, TheFileDialogRollReportsAChoiceOrACancel) {
         QFileDialog* dialog = roll.dialog();
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
-        EXPECT_TRUE(dialog->nameFilters().join(' ').contains("*.jpg"));
+        // Every format the photo road reads, HEIC and the plug-ins' among them.
+        const QStringList patterns =
+            dialog->nameFilters().join(' ').replace('(', ' ').replace(')', ' ').split(
+                ' ', Qt::SkipEmptyParts);
+        for (const char* pattern :
+             {"*.jpg", "*.jpeg", "*.png", "*.heic", "*.heif", "*.webp", "*.tif", "*.tiff"}) {
+            EXPECT_TRUE(patterns.contains(pattern)) << pattern;
+        }
         EXPECT_FALSE(dialog->nameFilters().join(' ').contains("*.txt"));
         EXPECT_TRUE(heard_.empty()) << "the dialog does not block";
         if (choose) {

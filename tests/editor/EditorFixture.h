@@ -55,18 +55,7 @@ inline long heapInUseKiB() {
     return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
 }
 
-// Mean difference of the colour channels over two bitmaps of one size.
-inline double meanDifference(const raster::BitmapData& a, const raster::BitmapData& b) {
-    double sum = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const std::uint32_t p = a.getPixel32(x, y), q = b.getPixel32(x, y);
-            for (int shift = 0; shift < 24; shift += 8)
-                sum += std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF));
-        }
-    }
-    return sum / (3.0 * a.width() * a.height());
-}
+using testing_support::meanDifference;
 
 // The phone of the default profile: a 640 by 960 screen showing a 320 by 480
 // logical stage, a real GPU context, the manual clock, stand-in skins of

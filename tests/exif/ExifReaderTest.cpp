@@ -6,6 +6,7 @@
 #include "exif/ExifReader.h"
 #include "exif/JpegSegments.h"
 #include "support/PhotoFixtures.h"
+#include "support/TestPaths.h"
 
 using exif::ExifReader;
 using exif::JpegSegments;
@@ -89,6 +90,35 @@ TEST(ExifReaderTest, SurvivesEveryTruncationAndSingleByteDamage) {
             std::string damaged = good;
             damaged[at] = char(value);
             ExifReader::primaryTags(damaged);
+        }
+    }
+}
+
+TEST(ExifReaderTest, AHeicFileGivesItsPrimaryImagesExifBlock) {
+    const struct {
+        const char* file;
+        std::optional<std::string> orientation;
+    } cases[] = {
+        {"portrait-turned.heic", "6"},
+        {"portrait-mirrored.heic", "5"},
+        {"portrait.heic", std::nullopt},
+        {"portrait-rotation.heic", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto tags = ExifReader::primaryTags(readFile(fixture(c.file)));
+        EXPECT_EQ(tags.has_value(), c.orientation.has_value()) << c.file;
+        if (tags) {
+            EXPECT_EQ(ExifReader::find(*tags, "Orientation"), c.orientation) << c.file;
+            EXPECT_EQ(ExifReader::find(*tags, "Make"), "Quorvel") << c.file;
+        }
+    }
+    // Cut anywhere in its boxes, the file gives nothing or its block, and
+    // never a read past the buffer.
+    const std::string heic = readFile(fixture("portrait-turned.heic"));
+    for (std::size_t length = 0; length < std::min<std::size_t>(heic.size(), 1500); ++length) {
+        const auto tags = ExifReader::primaryTags(std::string_view(heic).substr(0, length));
+        if (tags) {
+            EXPECT_EQ(ExifReader::find(*tags, "Orientation"), "6") << "cut at " << length;
         }
     }
 }

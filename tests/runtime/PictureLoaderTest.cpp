@@ -8,6 +8,7 @@
 #include "runtime/PictureLoader.h"
 #include "support/ImageCheck.h"
 #include "support/PhotoFixtures.h"
+#include "support/TestPaths.h"
 
 using runtime::Event;
 using runtime::PictureLoader;
@@ -169,17 +170,18 @@ TEST_F(PictureLoaderTest, DamagedJpegsAreCorruptPicturesNotGreyPhotos) {
     }
 }
 
-TEST_F(PictureLoaderTest, LargePicturesOpenAndAJpegDecodesAtTheScaleItsFitNeeds) {
+TEST_F(PictureLoaderTest, LargePicturesOpenAndABoxGivesTheirFit) {
     const struct {
         const char* name;
         int width, height, fitW, fitH;
         int wantW, wantH;
     } jpegs[] = {
         {"no box: own size", 800, 600, 0, 0, 800, 600},
-        {"an eighth still covers the fit", 8000, 6000, 960, 960, 1000, 750},
-        {"an eighth too small, a quarter", 4000, 3000, 960, 960, 1000, 750},
-        {"a half", 2000, 1500, 960, 960, 1000, 750},
-        {"small photo: own size", 1200, 900, 960, 960, 1200, 900},
+        {"decoded at an eighth", 8000, 6000, 960, 960, 960, 720},
+        {"decoded at a quarter", 4000, 3000, 960, 960, 960, 720},
+        {"decoded at a half", 2000, 1500, 960, 960, 960, 720},
+        {"decoded whole", 1200, 900, 960, 960, 960, 720},
+        {"already fitting", 640, 480, 960, 960, 640, 480},
     };
     for (const auto& c : jpegs) {
         std::string error;
@@ -200,4 +202,62 @@ TEST_F(PictureLoaderTest, LargePicturesOpenAndAJpegDecodesAtTheScaleItsFitNeeds)
     ASSERT_TRUE(bitmap) << error;
     EXPECT_EQ(bitmap->width(), 7000);
     EXPECT_EQ(bitmap->getPixel32(6999, 6999), 0xFF336699u);
+}
+
+namespace {
+
+// The HEIC with the width and height of its image's size box replaced.
+std::string withImageSize(std::string heic, std::uint32_t width, std::uint32_t height) {
+    const std::size_t at = heic.find("ispe");
+    if (at == std::string::npos || at + 16 > heic.size()) {
+        ADD_FAILURE() << "no image size box";
+        return heic;
+    }
+    for (int i = 0; i < 4; ++i) {
+        heic[at + 8 + i] = char(width >> (24 - 8 * i));
+        heic[at + 12 + i] = char(height >> (24 - 8 * i));
+    }
+    return heic;
+}
+
+}  // namespace
+
+// The decoder leaves the turn to the photo roads where the EXIF tag asks for
+// one, and applies the file's own rotation where the tag does not.
+TEST_F(PictureLoaderTest, AHeicComesInTheFrameItsExifTagSpeaksOf) {
+    const struct {
+        const char* file;
+        int width, height;
+    } cases[] = {
+        {"portrait.heic", 288, 384},
+        {"portrait-turned.heic", 384, 288},
+        {"portrait-rotation.heic", 288, 384},
+        {"portrait-mirrored.heic", 384, 288},
+    };
+    for (const auto& c : cases) {
+        PictureLoader loader;
+        const Outcome outcome = load(loader, fixture(c.file).string());
+        ASSERT_TRUE(outcome.complete) << c.file << ": " << outcome.error;
+        EXPECT_EQ(loader.bitmapData()->width(), c.width) << c.file;
+        EXPECT_EQ(loader.bitmapData()->height(), c.height) << c.file;
+        EXPECT_FALSE(loader.bitmapData()->transparent()) << c.file;
+    }
+}
+
+TEST_F(PictureLoaderTest, HeicsBeyondTheLimitsAreRefusedFromTheirHeader) {
+    const std::string heic = readFile(fixture("portrait.heic"));
+    const struct {
+        std::uint32_t width, height;
+        const char* error;
+    } cases[] = {
+        {20000, 100, "PictureLoader: picture too large (20000x100, a side over 16384 pixels)"},
+        {8000, 7000, "PictureLoader: picture too large (8000x7000, more than 50 megapixels)"},
+    };
+    for (const auto& c : cases) {
+        PictureLoader loader;
+        const Outcome outcome =
+            load(loader, file("huge.heic", withImageSize(heic, c.width, c.height)));
+        EXPECT_FALSE(outcome.complete);
+        EXPECT_EQ(outcome.error, c.error);
+    }
 }

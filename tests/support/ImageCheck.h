@@ -36,6 +36,19 @@ inline int maxDifference(const raster::BitmapData& a, const raster::BitmapData& 
     return worst;
 }
 
+// Mean difference of the colour channels over two bitmaps of one size.
+inline double meanDifference(const raster::BitmapData& a, const raster::BitmapData& b) {
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const std::uint32_t p = a.getPixel32(x, y), q = b.getPixel32(x, y);
+            for (int shift = 0; shift < 24; shift += 8)
+                sum += std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF));
+        }
+    }
+    return sum / (3.0 * a.width() * a.height());
+}
+
 // Checks the middle of each quadrant of the w by h top-left area of `out`
 // against the colours of quadrants().
 inline void expectQuadrants(const raster::BitmapData& out, int w, int h, const std::string& what) {

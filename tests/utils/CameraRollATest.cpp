@@ -60,9 +60,9 @@ TEST_F(CameraRollATest, ARollPictureArrivesUprightByItsExifOrientation) {
     }
 }
 
-TEST_F(CameraRollATest, ALargePhotoArrivesDecodedNoLargerThanItsFitNeeds) {
+TEST_F(CameraRollATest, ALargePhotoArrivesUprightAndFitted) {
     // An 8000 by 6000 camera photo lying on its side: decoded at an eighth,
-    // turned upright, and still larger than the 720 by 960 it is fitted to.
+    // turned upright and fitted to 720 by 960 in one go.
     const std::string big = withApp1(quadrantJpeg(8000, 6000), exifBlock(6));
     roll_.setFitBox(App::maxW, App::maxH);
     roll_.getImg(CameraRollA::TYPE_ROLL);
@@ -71,14 +71,16 @@ TEST_F(CameraRollATest, ALargePhotoArrivesDecodedNoLargerThanItsFitNeeds) {
     ASSERT_EQ(events_, Events{CameraRollA::EVENT_IMAGELOADED});
     const raster::BitmapDataPtr photo = roll_.getPhoto();
     ASSERT_TRUE(photo);
-    EXPECT_EQ(photo->width(), 750);
-    EXPECT_EQ(photo->height(), 1000);
+    EXPECT_EQ(photo->width(), 720);
+    EXPECT_EQ(photo->height(), 960);
     // Upright: the file's top left is now the top right.
-    EXPECT_LE(channelDistance(photo->getPixel32(740, 10), TOP_LEFT), 8);
-    EXPECT_LE(channelDistance(photo->getPixel32(10, 990), BOTTOM_RIGHT), 8);
+    EXPECT_LE(channelDistance(photo->getPixel32(710, 10), TOP_LEFT), 8);
+    EXPECT_LE(channelDistance(photo->getPixel32(10, 950), BOTTOM_RIGHT), 8);
+    // The app's own fit of it keeps it as it is.
     const raster::BitmapDataPtr fitted = ImgManip::fit(*photo, App::maxW, App::maxH);
     EXPECT_EQ(fitted->width(), 720);
     EXPECT_EQ(fitted->height(), 960);
+    EXPECT_EQ(maxDifference(*fitted, *photo), 0);
 }
 
 TEST_F(CameraRollATest, EveryWayOutOfThePickIsItsCancel) {
