@@ -48,10 +48,11 @@ bool JpegSegments::hasEndOfImage(std::string_view file) {
     const Header head = header(file);
     if (!head.complete) return false;
     const JpegSegment& scan = head.segments.back();
-    for (std::size_t i = scan.offset + scan.length; i + 1 < file.size(); ++i) {
-        if (byteAt(file, i) == 0xFF && byteAt(file, i + 1) == EOI) return true;
-    }
-    return false;
+    // Looked for from the end: a whole file ends with the marker, or with a
+    // few bytes after it, so the compressed data is not read through. The
+    // last marker lies after the scan exactly when the first one does.
+    const std::size_t at = file.rfind(std::string_view("\xFF\xD9", 2));
+    return at != std::string_view::npos && at >= scan.offset + scan.length;
 }
 
 }  // namespace exif

@@ -126,6 +126,13 @@ TEST(ExifReaderTest, AHeicFileGivesItsPrimaryImagesExifBlock) {
 TEST(JpegSegmentsTest, TellsACompleteJpegFromACutOne) {
     const std::string jpeg = withApp1(plainJpeg(), exifBlock(3));
     EXPECT_TRUE(JpegSegments::hasEndOfImage(jpeg));
+    // Bytes after the end, as some cameras append them.
+    EXPECT_TRUE(JpegSegments::hasEndOfImage(jpeg + std::string(5000, 'x')));
+    // An end marker before the scan (inside the EXIF block) does not count.
+    const std::string markerInHeader =
+        withApp1(plainJpeg(), exifBlock(3) + std::string("\xFF\xD9", 2));
+    EXPECT_TRUE(JpegSegments::hasEndOfImage(markerInHeader));
+    EXPECT_FALSE(JpegSegments::hasEndOfImage(markerInHeader.substr(0, markerInHeader.size() - 2)));
     EXPECT_FALSE(JpegSegments::hasEndOfImage(jpeg.substr(0, jpeg.size() - 2)));
     EXPECT_FALSE(JpegSegments::hasEndOfImage(jpeg.substr(0, jpeg.size() / 2)));
     EXPECT_FALSE(JpegSegments::hasEndOfImage(jpeg.substr(0, 100)));
