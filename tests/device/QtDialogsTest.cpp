@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -11,6 +10,7 @@
 
 #include "device/QtDialogs.h"
 #include "runtime/AppWindow.h"
+#include "support/EventLoop.h"
 #include "support/SuiteWidgetApplication.h"
 
 using device::QtDialogs;
@@ -35,14 +35,6 @@ class QtDialogsTest : public ::testing::Test {
         dialogs_.reset();
         runtime::AppWindow::clear(&window_);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    template <typename Predicate>
-    static bool waitFor(Predicate done) {
-        QElapsedTimer elapsed;
-        elapsed.start();
-        while (!done() && elapsed.elapsed() < 5000) QTest::qWait(10);
-        return done();
     }
 
     // The dialogs of a kind on the screen now.

@@ -209,14 +209,14 @@ TEST_F(BrowserLoginTest, AForgedAnswerGetsAnErrorPageAndTheRealOneStillLogsIn) {
 }
 
 TEST_F(BrowserLoginTest, TheCodeFollowsNoRedirectToAnotherHost) {
-    FakeWebServer elsewhere("127.0.0.2");
-    elsewhere.route("/oauth/access_token", [](const FakeWebServer::Request&) {
-        FakeWebServer::Response stolen;
+    LocalHttpServer elsewhere("127.0.0.2");
+    elsewhere.route("/oauth/access_token", [](const LocalHttpServer::Request&) {
+        LocalHttpServer::Response stolen;
         stolen.body = R"({"access_token":"from-elsewhere"})";
         return stolen;
     });
-    server_.route("/oauth/access_token", [&](const FakeWebServer::Request&) {
-        return FakeWebServer::redirect(elsewhere.base() + "/oauth/access_token", 307);
+    server_.route("/oauth/access_token", [&](const LocalHttpServer::Request&) {
+        return LocalHttpServer::Response::redirect(elsewhere.base() + "/oauth/access_token", 307);
     });
     const BrowserLogin::Outcome outcome = run(loginSettings());
     EXPECT_EQ(outcome.result, BrowserLogin::Result::Failed);

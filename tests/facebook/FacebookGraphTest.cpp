@@ -47,9 +47,9 @@ class FacebookGraphTest : public LoginFixture {
             [this](const std::string& line) { console_.push_back(line); });
         qtMessages = &qtLines_;
         previousHandler_ = qInstallMessageHandler(keepQtMessage);
-        server_.route("/v22.0/me", [this](const FakeWebServer::Request&) { return meAnswer_; });
+        server_.route("/v22.0/me", [this](const LocalHttpServer::Request&) { return meAnswer_; });
         server_.route("/v22.0/me/photos",
-                      [this](const FakeWebServer::Request&) { return photosAnswer_; });
+                      [this](const LocalHttpServer::Request&) { return photosAnswer_; });
         meAnswer_.body = R"({"id":"42"})";
         photosAnswer_.body = R"({"data":[)" + photo("101", "Beach") + "," + photo("102", "Party") +
                              R"(],"paging":{}})";
@@ -130,8 +130,8 @@ class FacebookGraphTest : public LoginFixture {
 
     TempDataFolder dataFolder_;
     FakeSecretStoreScope secrets_;
-    FakeWebServer::Response meAnswer_;
-    FakeWebServer::Response photosAnswer_;
+    LocalHttpServer::Response meAnswer_;
+    LocalHttpServer::Response photosAnswer_;
     std::unique_ptr<FacebookGraph> backend_;
     std::vector<Heard> heard_;
     std::size_t taken_ = 0;
@@ -284,15 +284,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<PhotoAnswer>& info) { return info.param.name; });
 
 TEST_F(FacebookGraphTest, TheTokenFollowsNoRedirectToAnotherHost) {
-    FakeWebServer elsewhere("127.0.0.2");
-    elsewhere.route("/v22.0/me/photos", [](const FakeWebServer::Request&) {
-        FakeWebServer::Response lie;
+    LocalHttpServer elsewhere("127.0.0.2");
+    elsewhere.route("/v22.0/me/photos", [](const LocalHttpServer::Request&) {
+        LocalHttpServer::Response lie;
         lie.body = R"({"data":[{"id":"666","source":"https://evil.example/x.jpg"}]})";
         return lie;
     });
     logIn();
-    server_.route("/v22.0/me/photos", [&](const FakeWebServer::Request& request) {
-        return FakeWebServer::redirect(elsewhere.base() + request.target);
+    server_.route("/v22.0/me/photos", [&](const LocalHttpServer::Request& request) {
+        return LocalHttpServer::Response::redirect(elsewhere.base() + request.target);
     });
     backend().graphRequest("me/photos", "GET", {});
     const Heard heard = next();
@@ -390,7 +390,7 @@ struct Part {
 };
 
 // The parts of a multipart/form-data body.
-std::vector<Part> partsOf(const FakeWebServer::Request& request) {
+std::vector<Part> partsOf(const LocalHttpServer::Request& request) {
     const std::string type = request.headers.at("content-type");
     const auto at = type.find("boundary=");
     if (at == std::string::npos) return {};
@@ -460,8 +460,8 @@ class FacebookPostTest : public FacebookGraphTest,
 
 TEST_P(FacebookPostTest, ThePictureGoesAsAMultipartUploadThatDecodesToIt) {
     logIn();
-    server_.route("/v22.0/me/photos", [](const FakeWebServer::Request&) {
-        FakeWebServer::Response response;
+    server_.route("/v22.0/me/photos", [](const LocalHttpServer::Request&) {
+        LocalHttpServer::Response response;
         response.body = R"({"id":"555","post_id":"42_555"})";
         return response;
     });
@@ -507,8 +507,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FacebookGraphTest, APostTheServiceRefusesFailsWithTheServicesMessage) {
     logIn();
-    server_.route("/v22.0/me/photos", [](const FakeWebServer::Request&) {
-        FakeWebServer::Response response;
+    server_.route("/v22.0/me/photos", [](const LocalHttpServer::Request&) {
+        LocalHttpServer::Response response;
         response.status = 403;
         response.body =
             R"({"error":{"message":"(#200) The permission(s) publish_actions are not available.","type":"OAuthException","code":200}})";

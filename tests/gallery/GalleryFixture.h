@@ -11,6 +11,7 @@
 #include "gallery/GalleryItemRenderer.h"
 #include "scenes/GalleryScene.h"
 #include "scenes/SceneFixture.h"
+#include "support/EventLoop.h"
 #include "support/LocalHttpServer.h"
 #include "support/PhotoFixtures.h"
 
@@ -67,7 +68,7 @@ class GalleryFixture : public SceneFixture {
 
     // Turns the event loop, firing the manual clock's due callbacks on the way.
     bool pump(const std::function<bool()>& done, int timeoutMs = 5000) {
-        return pumpUntil(done, timeoutMs, [this] { clock_->flush(); });
+        return waitFor(done, timeoutMs, [this] { clock_->flush(); });
     }
     void settle(int ms) {
         pump([] { return false; }, ms);

@@ -110,7 +110,7 @@ TEST_F(GallerySceneTest, TouchingTheSelectedThumbnailDoesNothing) {
     ASSERT_TRUE(previewShown());
     tapThumbnail(0);
     settle(200);
-    EXPECT_EQ(server_->requestsFor("/big/200x150.png"), 1);
+    EXPECT_EQ(server_->requestsTo("/big/200x150.png").size(), 1u);
     EXPECT_EQ(scene.list->selectedIndex(), 0);
     EXPECT_TRUE(scene.mSelectButton->enabled());
     EXPECT_EQ(scene.message->text(), "");
@@ -204,7 +204,7 @@ TEST_F(GallerySceneTest, BackStopsTheLoadAndReleasesTheScene) {
     scene_ = std::make_shared<GalleryScene>(std::vector{photo(picture(200, 150, true))}, 45);
     scene_->addEventListener(Scene::CLOSING, [&](runtime::Event&) { ++closings; });
     stage().addChild(scene_);
-    ASSERT_TRUE(pump([&] { return server_->requestsFor("/slow/200x150.png") == 1; }));
+    ASSERT_TRUE(pump([&] { return server_->requestsTo("/slow/200x150.png").size() == 1u; }));
     const int gcBefore = runtime::NativeApplication::instance().garbageCollectionRequests();
     tap(20, 420);
     EXPECT_EQ(closings, 1);

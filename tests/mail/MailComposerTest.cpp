@@ -67,7 +67,7 @@ class MailComposerTest : public MailFixture {
     }
     void TearDown() override {
         composer_.reset();
-        runUntil([] { return false; }, 20);
+        waitFor([] { return false; }, 20);
         qInstallMessageHandler(previousHandler_);
         runtime::Console::setSink(previousSink_);
         for (const auto& line : logged()) {
@@ -95,7 +95,7 @@ class MailComposerTest : public MailFixture {
         EXPECT_TRUE(heard_.empty()) << "nothing is answered inside the call";
         MailComposerSheet* sheet = composer().sheet();
         EXPECT_NE(sheet, nullptr);
-        EXPECT_TRUE(runUntil([sheet] { return sheet->isVisible(); }));
+        EXPECT_TRUE(waitFor([sheet] { return sheet->isVisible(); }));
         return *sheet;
     }
 
@@ -140,7 +140,7 @@ class MailComposerTest : public MailFixture {
     // status, everything can be edited again, and nothing is reported yet.
     std::string failureShown(MailComposerSheet& sheet) {
         auto* status = field<QLabel>(sheet, "status");
-        EXPECT_TRUE(runUntil([&] {
+        EXPECT_TRUE(waitFor([&] {
             return field<QLineEdit>(sheet, "to")->isEnabled() && status->isVisible() &&
                    !status->text().isEmpty();
         })) << "no failure shown";
@@ -156,10 +156,10 @@ class MailComposerTest : public MailFixture {
     }
     // Waits for the sheet's one outcome.
     std::string outcome() {
-        EXPECT_TRUE(runUntil([this] { return !heard_.empty(); }));
+        EXPECT_TRUE(waitFor([this] { return !heard_.empty(); }));
         EXPECT_EQ(composer().sheet(), nullptr) << "the sheet goes with its outcome";
         // Nothing follows it.
-        runUntil([] { return false; }, 50);
+        waitFor([] { return false; }, 50);
         EXPECT_EQ(heard_.size(), 1u);
         return heard_.empty() ? std::string() : heard_.front();
     }
@@ -351,7 +351,7 @@ TEST_F(MailComposerTest, SendsThePictureAndKeepsTheAccountButNotThePassword) {
     composer_.reset();
     MailComposerSheet& again = show();
     EXPECT_FALSE(field<QGroupBox>(again, "account")->isVisibleTo(&again));
-    EXPECT_TRUE(runUntil([&] { return !passwordAsked(again); }));
+    EXPECT_TRUE(waitFor([&] { return !passwordAsked(again); }));
     type(again, "to", "second@example.com");
     click(again, "send");
     EXPECT_EQ(outcome(), std::string(SocialSharing::MAIL_SENT) + " ");
@@ -369,7 +369,7 @@ TEST_F(MailComposerTest, ARefusedPasswordIsSaidInTheSheetAndAskedAgain) {
         << shown;
     EXPECT_EQ(shown.find(PASSWORD), std::string::npos);
     EXPECT_TRUE(passwordAsked(sheet));
-    EXPECT_TRUE(runUntil([this] { return secrets_.state().secrets.empty(); }));
+    EXPECT_TRUE(waitFor([this] { return secrets_.state().secrets.empty(); }));
     EXPECT_EQ(field<QLineEdit>(sheet, "to")->text(), "friend@example.com");
 
     // Another try with the right password goes through.
@@ -421,7 +421,7 @@ TEST_F(MailComposerTest, SaveWritesADraftAMailReaderOpens) {
 
     // The sheet is gone and an alert says where the draft is.
     QMessageBox* alert = nullptr;
-    ASSERT_TRUE(runUntil([&] {
+    ASSERT_TRUE(waitFor([&] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             auto* box = qobject_cast<QMessageBox*>(widget);
             if (box && box->isVisible()) alert = box;
@@ -435,7 +435,7 @@ TEST_F(MailComposerTest, SaveWritesADraftAMailReaderOpens) {
         EXPECT_FALSE(dynamic_cast<MailComposerSheet*>(widget) && widget->isVisible());
     }
     QTest::keyClick(alert, Qt::Key_Return);
-    EXPECT_TRUE(runUntil([&] {
+    EXPECT_TRUE(waitFor([&] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (qobject_cast<QMessageBox*>(widget) && widget->isVisible()) return false;
         }
@@ -470,7 +470,7 @@ TEST_F(MailComposerTest, CancelWhileASilentServerKeepsTheSendWaiting) {
     composer(30);
     MailComposerSheet& sheet = startSend(server, "friend@example.com");
     // The sheet still answers while the server says nothing.
-    runUntil([] { return false; }, 300);
+    waitFor([] { return false; }, 300);
     EXPECT_TRUE(heard_.empty());
     ASSERT_TRUE(field<QPushButton>(sheet, "cancel")->isEnabled());
     click(sheet, "cancel");

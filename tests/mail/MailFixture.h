@@ -3,34 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QThread>
 #include <cstdlib>
-#include <functional>
 
 #include "raster/BitmapData.h"
+#include "support/EventLoop.h"
 #include "support/SuiteWidgetApplication.h"
 
 namespace testing_support {
 
 // A widget application for the suite (the offscreen platform when there is
-// no display) and a way to let its event loop run until something happens.
+// no display) and a test picture.
 class MailFixture : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { SuiteWidgetApplication::start(); }
     static void TearDownTestSuite() { SuiteWidgetApplication::stop(); }
-
-    // Runs the event loop until `done` holds or `limitMs` have gone by.
-    static bool runUntil(const std::function<bool()>& done, int limitMs = 20000) {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done()) {
-            if (timer.elapsed() > limitMs) return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            QThread::msleep(1);
-        }
-        return true;
-    }
 
     // A picture with a different colour in every pixel, as the export makes.
     static raster::BitmapData picture(int width = 64, int height = 48) {

@@ -54,7 +54,7 @@ class MailSmtpSenderTest : public MailFixture {
         sender.send(a, password, m, [&](const MailSmtpSender::Outcome& o) { outcome = o; });
         EXPECT_TRUE(sender.isBusy());
         EXPECT_FALSE(outcome) << "the outcome comes on a later turn";
-        EXPECT_TRUE(runUntil([&] { return outcome.has_value(); }));
+        EXPECT_TRUE(waitFor([&] { return outcome.has_value(); }));
         EXPECT_FALSE(sender.isBusy());
         MailSmtpSender::Outcome none;
         none.error = "no outcome";
@@ -217,11 +217,11 @@ TEST_F(MailSmtpSenderTest, AnAbortedSendNeverAnswers) {
         MailSmtpSender sender({30, SmtpTestServer::certificateFile()});
         sender.send(account(server, SmtpTestServer::Tls::Implicit), PASSWORD, message(),
                     [&](const MailSmtpSender::Outcome&) { answered = true; });
-        runUntil([] { return false; }, 200);
+        waitFor([] { return false; }, 200);
         sender.abort();
         EXPECT_FALSE(sender.isBusy());
     }
-    runUntil([] { return false; }, 200);
+    waitFor([] { return false; }, 200);
     EXPECT_FALSE(answered);
 }
 

@@ -6,6 +6,7 @@
 
 #include "runtime/Fetch.h"
 #include "runtime/PictureLoader.h"
+#include "support/EventLoop.h"
 #include "support/LocalHttpServer.h"
 #include "support/PhotoFixtures.h"
 #include "support/ProcessMemory.h"
@@ -15,7 +16,7 @@ using runtime::FetchRequest;
 using runtime::FetchResult;
 using testing_support::LocalHttpServer;
 using Response = testing_support::LocalHttpServer::Response;
-using testing_support::pumpUntil;
+using testing_support::waitFor;
 
 namespace {
 
@@ -30,14 +31,14 @@ class AddressPolicyTest : public ::testing::Test {
         runtime::fetch(
             location, [&](FetchResult r) { result = std::move(r); }, options);
         EXPECT_FALSE(result) << "answered inside fetch(): " << location;
-        EXPECT_TRUE(pumpUntil([&] { return result.has_value(); }, 8000)) << location;
+        EXPECT_TRUE(waitFor([&] { return result.has_value(); }, 8000)) << location;
         return result.value_or(FetchResult{false, {}, "no answer"});
     }
     // The answer of one request with a method, headers or a body.
     static FetchResult send(FetchRequest request) {
         std::optional<FetchResult> result;
         runtime::fetch(std::move(request), [&](FetchResult r) { result = std::move(r); });
-        EXPECT_TRUE(pumpUntil([&] { return result.has_value(); }, 10000)) << "no answer";
+        EXPECT_TRUE(waitFor([&] { return result.has_value(); }, 10000)) << "no answer";
         return result.value_or(FetchResult{});
     }
     static FetchRequest request(const std::string& url) {
@@ -133,7 +134,7 @@ TEST_P(Redirect, IsFollowedOnlyWithinThePolicyAndTheScheme) {
         EXPECT_EQ(result.bytes, "landed");
     } else {
         EXPECT_TRUE(contains(result.error, c.cause)) << result.error;
-        EXPECT_EQ(server_.requestsFor("/ok.bin"), 0);
+        EXPECT_EQ(server_.requestsTo("/ok.bin").size(), 0u);
     }
 }
 
@@ -185,9 +186,9 @@ TEST_F(AddressPolicyTest, ACancelledTransferAnswersNothing) {
     bool answered = false;
     const runtime::FetchId id =
         runtime::fetch(server_.url("/slow"), [&](FetchResult) { answered = true; });
-    ASSERT_TRUE(pumpUntil([&] { return server_.requestsFor("/slow") == 1; }));
+    ASSERT_TRUE(waitFor([&] { return server_.requestsTo("/slow").size() == 1u; }));
     runtime::cancelFetch(id);
-    pumpUntil([] { return false; }, 400);
+    waitFor([] { return false; }, 400);
     EXPECT_FALSE(answered);
 }
 
@@ -220,7 +221,7 @@ TEST_F(AddressPolicyTest, APictureLoadWithThePolicyCheckRefusesFilesAndOversized
         loader.addEventListener(PictureLoader::IO_ERROR,
                                 [&](runtime::Event& e) { error = e.dataAs<std::string>(); });
         loader.load(c.location, true);
-        ASSERT_TRUE(pumpUntil([&] { return complete || error; })) << c.location;
+        ASSERT_TRUE(waitFor([&] { return complete || error; })) << c.location;
         EXPECT_EQ(complete, c.complete) << c.location << ": " << error.value_or("");
         if (!c.complete) {
             EXPECT_TRUE(contains(*error, c.cause)) << c.location << ": " << *error;
@@ -309,7 +310,7 @@ TEST_F(AddressPolicyTest, ABurstToOneHostAllCompleteEachWithinItsOwnDeadline) {
         asked.deadlineMs = 700;
         runtime::fetch(std::move(asked), [&slot](FetchResult r) { slot = std::move(r); });
     }
-    ASSERT_TRUE(pumpUntil(
+    ASSERT_TRUE(waitFor(
         [&] {
             for (const auto& slot : results)
                 if (!slot) return false;
@@ -317,7 +318,7 @@ TEST_F(AddressPolicyTest, ABurstToOneHostAllCompleteEachWithinItsOwnDeadline) {
         },
         15000));
     for (const auto& result : results) EXPECT_TRUE(result->ok) << result->error;
-    EXPECT_EQ(server_.requestsFor("/slow"), 30);
+    EXPECT_EQ(server_.requestsTo("/slow").size(), 30u);
 }
 
 TEST_F(AddressPolicyTest, AStatusAnswerKeepsItsBodyForTheClient) {

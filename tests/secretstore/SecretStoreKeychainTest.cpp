@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +8,7 @@
 #include "device/SecretStore.h"
 #include "device/SecretStoreKeychain.h"
 #include "runtime/ManualClock.h"
+#include "support/EventLoop.h"
 #include "support/FakeSecretStore.h"
 #include "support/TestPaths.h"
 
@@ -39,17 +39,6 @@ class SecretStoreKeychainTest : public ::testing::Test {
         app_ = nullptr;
         delete home_;
         home_ = nullptr;
-    }
-
-    // Runs the event loop until `done` or a bound that only a hang reaches.
-    template <typename Predicate>
-    static bool waitFor(Predicate done, int boundMs = 20000) {
-        QElapsedTimer elapsed;
-        elapsed.start();
-        while (!done() && elapsed.elapsed() < boundMs) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
-        return done();
     }
 
     static bool anyFileHolds(const std::string& text) {

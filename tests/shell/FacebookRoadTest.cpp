@@ -3,6 +3,7 @@
 #include "RoadsHarness.h"
 #include "device/SocialSharing.h"
 #include "scenes/GalleryScene.h"
+#include "support/EventLoop.h"
 #include "support/FakeSocialSharing.h"
 #include "support/LocalHttpServer.h"
 #include "utils/MsgPopup.h"
@@ -227,9 +228,9 @@ TEST(FacebookRoad, TheChosenPhotoIsDownloadedInFullAndSearched) {
     EXPECT_EQ(f.app().currentScene(), nullptr);
     // While the photo downloads the menu is usable.
     EXPECT_TRUE(f.r->menuUsable());
-    ASSERT_TRUE(testing_support::pumpUntil([&] { return f.app().detector() != nullptr; }, 5000,
-                                           [&] { f.r->h.clock->flush(); }));
-    EXPECT_EQ(server.requestsFor("/p1.png"), 1);
+    ASSERT_TRUE(testing_support::waitFor([&] { return f.app().detector() != nullptr; }, 5000,
+                                         [&] { f.r->h.clock->flush(); }));
+    EXPECT_EQ(server.requestsTo("/p1.png").size(), 1u);
     EXPECT_EQ(App::_statImage->width(), 600);
     EXPECT_FALSE(f.r->menuUsable());
     const auto steps = f.r->run(10000, "menu");
@@ -245,8 +246,8 @@ TEST(FacebookRoad, AFailedDownloadSaysWhyAndANewRoadDropsOneUnderWay) {
     f.r->h.tapCentre(*f.app().facebookButton());
     f.fb().respond(FacebookRoad::photoList(1, server.url("")));
     f.picker()->dispatchEvent(GalleryScene::PHOTO_SELECTED, 0);
-    ASSERT_TRUE(testing_support::pumpUntil([&] { return !f.app().downloading(); }, 5000,
-                                           [&] { f.r->h.clock->flush(); }));
+    ASSERT_TRUE(testing_support::waitFor([&] { return !f.app().downloading(); }, 5000,
+                                         [&] { f.r->h.clock->flush(); }));
     ASSERT_EQ(f.r->dialogs().alerts.size(), 1u);
     EXPECT_EQ(f.r->dialogs().alerts[0].title, App::ALERT_CONNECT);
     EXPECT_TRUE(f.r->menuUsable());

@@ -1,21 +1,22 @@
 #include "support/LocalHttpServer.h"
 
-#include <QCoreApplication>
 #include <QHostAddress>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
+#include <algorithm>
+#include <cctype>
+#include <memory>
 #include <stdexcept>
 
-#include "runtime/GuiApplication.h"
+#include "support/EventLoop.h"
 
 namespace testing_support {
 
 namespace {
 
-constexpr std::size_t MAX_HEAD_BYTES = 16 * 1024;
-constexpr int HEAD_TIMEOUT_MS = 5000;
-
-const char* reason(int status) {
+const char* reasonOf(int status) {
     switch (status) {
         case 200:
             return "OK";
@@ -25,32 +26,80 @@ const char* reason(int status) {
             return "Found";
         case 307:
             return "Temporary Redirect";
+        case 400:
+            return "Bad Request";
+        case 401:
+            return "Unauthorized";
+        case 403:
+            return "Forbidden";
         case 404:
             return "Not Found";
+        case 413:
+            return "Payload Too Large";
         case 431:
             return "Request Header Fields Too Large";
+        case 500:
+            return "Internal Server Error";
         default:
             return "Status";
     }
 }
 
-}  // namespace
-
-void ensureQtApplication() {
-    runtime::ensureGuiApplication();
+std::string lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
 }
 
-bool pumpUntil(const std::function<bool()>& done, int timeoutMs,
-               const std::function<void()>& eachTurn) {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!done()) {
-        if (elapsed.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (eachTurn) eachTurn();
+// The request line and the header fields of `head` (without the blank line).
+LocalHttpServer::Request parseHead(const std::string& head) {
+    LocalHttpServer::Request request;
+    std::size_t lineEnd = head.find("\r\n");
+    // "GET /path?query HTTP/1.1"
+    const std::string requestLine = head.substr(0, lineEnd);
+    const std::size_t a = requestLine.find(' ');
+    const std::size_t b = a == std::string::npos ? a : requestLine.find(' ', a + 1);
+    request.method = requestLine.substr(0, a);
+    request.target = b == std::string::npos ? "/" : requestLine.substr(a + 1, b - a - 1);
+    while (lineEnd != std::string::npos && lineEnd < head.size()) {
+        const std::size_t next = head.find("\r\n", lineEnd + 2);
+        const std::string line = head.substr(
+            lineEnd + 2, next == std::string::npos ? std::string::npos : next - lineEnd - 2);
+        const std::size_t colon = line.find(':');
+        if (colon != std::string::npos) {
+            std::string value = line.substr(colon + 1);
+            value.erase(0, value.find_first_not_of(' '));
+            request.headers[lower(line.substr(0, colon))] = value;
+        }
+        lineEnd = next;
     }
-    return true;
+    const QUrl url(QString::fromStdString("http://host" + request.target));
+    request.path = url.path().toStdString();
+    for (const auto& [key, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded)) {
+        request.query[key.toStdString()] = value.toStdString();
+    }
+    return request;
 }
+
+// The body's length the head announces; -1 when it is no number.
+long long announcedBody(const LocalHttpServer::Request& request) {
+    const auto field = request.headers.find("content-length");
+    if (field == request.headers.end()) return 0;
+    const std::string& digits = field->second;
+    if (digits.empty() || digits.size() > 18 ||
+        !std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); }))
+        return -1;
+    return std::stoll(digits);
+}
+
+void refuse(QTcpSocket* socket, int status) {
+    const std::string text = "HTTP/1.1 " + std::to_string(status) + " " + reasonOf(status) +
+                             "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    socket->write(text.data(), static_cast<qint64>(text.size()));
+    socket->disconnectFromHost();
+}
+
+}  // namespace
 
 LocalHttpServer::LocalHttpServer(const std::string& host) : host_(host) {
     ensureQtApplication();
@@ -63,96 +112,104 @@ LocalHttpServer::LocalHttpServer(const std::string& host) : host_(host) {
 
 LocalHttpServer::~LocalHttpServer() {
     server_.close();
-    // Aborting sends "disconnected" at once, which edits the map.
-    std::vector<QTcpSocket*> open;
-    for (auto& [socket, head] : heads_) open.push_back(socket);
-    heads_.clear();
-    for (QTcpSocket* socket : open) {
+    received_.clear();
+    // Connections still open say nothing more while the server goes.
+    for (QTcpSocket* socket : server_.findChildren<QTcpSocket*>()) {
         socket->disconnect(this);
         socket->abort();
     }
 }
 
 void LocalHttpServer::set(const std::string& path, Response response) {
-    routes_[path] = std::move(response);
+    routes_[path] = [response = std::move(response)](const Request&) { return response; };
+}
+
+void LocalHttpServer::route(const std::string& path, Handler handler) {
+    routes_[path] = std::move(handler);
+}
+
+std::string LocalHttpServer::base() const {
+    return "http://" + host_ + ":" + std::to_string(port());
 }
 
 std::string LocalHttpServer::url(const std::string& path) const {
-    return "http://" + host_ + ":" + std::to_string(port()) + path;
+    return base() + path;
 }
 
 int LocalHttpServer::port() const {
     return server_.serverPort();
 }
 
-int LocalHttpServer::requestsFor(const std::string& path) const {
-    int n = 0;
-    for (const auto& p : requests_) n += p == path;
-    return n;
+std::vector<LocalHttpServer::Request> LocalHttpServer::requestsTo(const std::string& path) const {
+    std::vector<Request> found;
+    for (const auto& request : requests_) {
+        if (request.path == path) found.push_back(request);
+    }
+    return found;
 }
 
 void LocalHttpServer::onConnection() {
     while (QTcpSocket* socket = server_.nextPendingConnection()) {
-        heads_[socket] = {};
+        received_[socket] = {};
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadable(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-            heads_.erase(socket);
+            received_.erase(socket);
             socket->deleteLater();
         });
         QTimer::singleShot(HEAD_TIMEOUT_MS, socket, [this, socket] {
-            auto it = heads_.find(socket);
-            if (it != heads_.end() && it->second.find("\r\n\r\n") == std::string::npos)
+            auto it = received_.find(socket);
+            if (it != received_.end() && it->second.find("\r\n\r\n") == std::string::npos)
                 socket->abort();
         });
     }
 }
 
 void LocalHttpServer::onReadable(QTcpSocket* socket) {
-    auto it = heads_.find(socket);
-    if (it == heads_.end()) return;
-    std::string& head = it->second;
-    if (head.find("\r\n\r\n") != std::string::npos) {
+    auto it = received_.find(socket);
+    if (it == received_.end()) {
         socket->readAll();  // one request a connection: the rest is ignored
         return;
     }
-    head += socket->readAll().toStdString();
-    const std::size_t end = head.find("\r\n\r\n");
-    if (end == std::string::npos) {
-        if (head.size() > MAX_HEAD_BYTES) {
-            socket->write(
-                "HTTP/1.1 431 Request Header Fields Too Large\r\nContent-Length: "
-                "0\r\nConnection: close\r\n\r\n");
-            socket->disconnectFromHost();
+    std::string& bytes = it->second;
+    bytes += socket->readAll().toStdString();
+    const std::size_t headEnd = bytes.find("\r\n\r\n");
+    if (headEnd == std::string::npos) {
+        if (bytes.size() > MAX_HEAD_BYTES) {
+            received_.erase(it);
+            refuse(socket, 431);
         }
         return;
     }
-    // "GET /path HTTP/1.1"
-    const std::size_t a = head.find(' ');
-    const std::size_t b = a == std::string::npos ? a : head.find(' ', a + 1);
-    const std::string path = b == std::string::npos ? "/" : head.substr(a + 1, b - a - 1);
-    requests_.push_back(path);
-    const auto route = routes_.find(path);
-    const int delay = route == routes_.end() ? 0 : route->second.delayMs;
-    if (delay <= 0) {
-        answer(socket, path);
-    } else {
-        QTimer::singleShot(delay, socket, [this, socket, path] { answer(socket, path); });
+    Request request = parseHead(bytes.substr(0, headEnd));
+    const long long length = announcedBody(request);
+    if (length < 0 || static_cast<unsigned long long>(length) > MAX_BODY_BYTES) {
+        received_.erase(it);
+        return refuse(socket, length < 0 ? 400 : 413);
     }
-}
+    if (bytes.size() < headEnd + 4 + static_cast<std::size_t>(length)) return;
+    request.body = bytes.substr(headEnd + 4, static_cast<std::size_t>(length));
+    received_.erase(it);
+    requests_.push_back(request);
 
-void LocalHttpServer::answer(QTcpSocket* socket, const std::string& path) {
+    const auto route = routes_.find(request.path);
     Response response;
-    const auto route = routes_.find(path);
     if (route == routes_.end()) {
         response.status = 404;
         response.body = "not found";
     } else {
-        response = route->second;
+        response = route->second(request);
     }
+    if (response.silent) return;
+    if (response.delayMs <= 0) return answer(socket, response);
+    QTimer::singleShot(response.delayMs, socket,
+                       [this, socket, response] { answer(socket, response); });
+}
+
+void LocalHttpServer::answer(QTcpSocket* socket, const Response& response) {
     std::string text = "HTTP/1.1 " + std::to_string(response.status) + " " +
-                       reason(response.status) + "\r\nContent-Type: " + response.contentType +
+                       reasonOf(response.status) + "\r\nContent-Type: " + response.contentType +
                        "\r\nConnection: close\r\n";
-    if (!response.location.empty()) text += "Location: " + response.location + "\r\n";
+    for (const auto& [name, value] : response.headers) text += name + ": " + value + "\r\n";
     const long long length = response.announcedLength >= 0
                                  ? response.announcedLength
                                  : static_cast<long long>(response.body.size());

@@ -1,42 +1,47 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QTcpServer>
 #include <functional>
 #include <map>
-#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QTcpSocket;
 
 namespace testing_support {
 
-// Makes the process's Qt application (a GUI one, on the offscreen platform
-// without a display) so that sockets and network replies have an event loop.
-void ensureQtApplication();
-
-// Runs the Qt event loop, calling `eachTurn` between turns, until `done`
-// holds or `timeoutMs` have passed; tells which.
-bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 5000,
-               const std::function<void()>& eachTurn = {});
-
-// A small HTTP/1.1 server on 127.0.0.1 (or another loopback address, for a
-// second host) for tests, on a free port: one
-// request a connection (closed after the answer), request heads of at most
-// 16 KiB, a connection that sends no whole head within 5 s is dropped. What
-// it answers is set per path.
+// A small HTTP/1.1 server for tests on 127.0.0.1 (or another loopback
+// address, for a second host), on a free port. One request a connection,
+// closed after the answer; request heads of at most 16 KiB, bodies by
+// Content-Length of at most 64 MiB; a connection that sends no whole head
+// within 5 s is dropped. Every request is kept, in order. What it answers is
+// set per path: a fixed answer, or one a handler makes from the request.
 class LocalHttpServer : public QObject {
   public:
+    struct Request {
+        std::string method;
+        // The target as asked ("/path?query").
+        std::string target;
+        // The target's path, without the query.
+        std::string path;
+        // Decoded query fields.
+        std::map<std::string, std::string> query;
+        // Header names in lower case.
+        std::map<std::string, std::string> headers;
+        std::string body;
+    };
+
     struct Response {
         int status = 200;
         std::string body;
         std::string contentType = "application/octet-stream";
+        std::vector<std::pair<std::string, std::string>> headers;
+        // Keep the connection open and never answer.
+        bool silent = false;
         // Sent after this long.
         int delayMs = 0;
-        // A redirect's target (with a 3xx status).
-        std::string location;
         // Sent as the length instead of the body's size; a length beyond the
         // body keeps the connection open after it, as a slow sender would.
         long long announcedLength = -1;
@@ -53,10 +58,11 @@ class LocalHttpServer : public QObject {
             r.body = std::move(bytes);
             return r;
         }
-        static Response redirect(std::string target, int status = 302) {
+        static Response redirect(const std::string& target, int status = 302) {
             Response r;
             r.status = status;
-            r.location = std::move(target);
+            r.contentType = "text/html";
+            r.headers.push_back({"Location", target});
             return r;
         }
         Response delayed(int ms) const {
@@ -85,30 +91,44 @@ class LocalHttpServer : public QObject {
             return r;
         }
     };
+    using Handler = std::function<Response(const Request&)>;
+
+    static constexpr std::size_t MAX_HEAD_BYTES = 16u << 10;
+    static constexpr std::size_t MAX_BODY_BYTES = 64u << 20;
+    static constexpr int HEAD_TIMEOUT_MS = 5000;
 
     explicit LocalHttpServer(const std::string& host = "127.0.0.1");
     ~LocalHttpServer() override;
+    LocalHttpServer(const LocalHttpServer&) = delete;
+    LocalHttpServer& operator=(const LocalHttpServer&) = delete;
 
+    // The same answer to every request for `path`.
     void set(const std::string& path, Response response);
-    // "http://HOST:PORT" + path.
+    // An answer made by `handler` for every request for `path`.
+    void route(const std::string& path, Handler handler);
+
+    // "http://HOST:PORT".
+    std::string base() const;
+    // base() + path.
     std::string url(const std::string& path) const;
     int port() const;
-    // The paths asked for, in order.
-    const std::vector<std::string>& requests() const { return requests_; }
-    int requestsFor(const std::string& path) const;
+    const std::vector<Request>& requests() const { return requests_; }
+    // The requests for `path`, in order.
+    std::vector<Request> requestsTo(const std::string& path) const;
 
   private:
     void onConnection();
     void onReadable(QTcpSocket* socket);
-    void answer(QTcpSocket* socket, const std::string& path);
+    void answer(QTcpSocket* socket, const Response& response);
     void sendRepeated(QTcpSocket* socket, const std::string& chunk, long long upTo);
     void sendTrickling(QTcpSocket* socket, const std::string& body, int everyMs);
 
     std::string host_;
     QTcpServer server_;
-    std::map<std::string, Response> routes_;
-    std::vector<std::string> requests_;
-    std::map<QTcpSocket*, std::string> heads_;
+    std::map<std::string, Handler> routes_;
+    std::vector<Request> requests_;
+    // What each connection has sent until its request is whole.
+    std::map<QTcpSocket*, std::string> received_;
 };
 
 }  // namespace testing_support

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QUrl>
@@ -12,7 +11,8 @@
 #include <string>
 
 #include "device/BrowserLogin.h"
-#include "support/FakeWebServer.h"
+#include "support/EventLoop.h"
+#include "support/LocalHttpServer.h"
 
 namespace testing_support {
 
@@ -41,10 +41,10 @@ class LoginFixture : public ::testing::Test {
     }
 
     LoginFixture() : browserScope_([this](const std::string& url) { return follow(url); }) {
-        server_.route("/dialog/oauth", [this](const FakeWebServer::Request& request) {
+        server_.route("/dialog/oauth", [this](const LocalHttpServer::Request& request) {
             return dialogAnswer(request);
         });
-        server_.route("/oauth/access_token", [this](const FakeWebServer::Request&) {
+        server_.route("/oauth/access_token", [this](const LocalHttpServer::Request&) {
             return tokenAnswerOf(tokenAnswer_);
         });
     }
@@ -60,17 +60,6 @@ class LoginFixture : public ::testing::Test {
         return settings;
     }
 
-    // Runs the event loop until `done` or a bound only a hang reaches.
-    template <typename Predicate>
-    static bool waitFor(Predicate done, int boundMs = 15000) {
-        QElapsedTimer elapsed;
-        elapsed.start();
-        while (!done() && elapsed.elapsed() < boundMs) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
-        return done();
-    }
-
     // The form fields of a request body.
     static std::map<std::string, std::string> formOf(const std::string& body) {
         std::map<std::string, std::string> fields;
@@ -81,7 +70,7 @@ class LoginFixture : public ::testing::Test {
         return fields;
     }
 
-    FakeWebServer server_;
+    LocalHttpServer server_;
     Dialog dialog_ = Dialog::Grant;
     TokenAnswer tokenAnswer_ = TokenAnswer::Token;
     // Addresses the browser was asked to open.
@@ -131,7 +120,7 @@ class LoginFixture : public ::testing::Test {
         });
     }
 
-    FakeWebServer::Response dialogAnswer(const FakeWebServer::Request& request) {
+    LocalHttpServer::Response dialogAnswer(const LocalHttpServer::Request& request) {
         const auto field = [&](const char* key) {
             const auto found = request.query.find(key);
             return found == request.query.end() ? std::string() : found->second;
@@ -164,11 +153,11 @@ class LoginFixture : public ::testing::Test {
                 break;
         }
         back.setQuery(answer);
-        return FakeWebServer::redirect(back.toString(QUrl::FullyEncoded).toStdString());
+        return LocalHttpServer::Response::redirect(back.toString(QUrl::FullyEncoded).toStdString());
     }
 
-    static FakeWebServer::Response tokenAnswerOf(TokenAnswer kind) {
-        FakeWebServer::Response response;
+    static LocalHttpServer::Response tokenAnswerOf(TokenAnswer kind) {
+        LocalHttpServer::Response response;
         switch (kind) {
             case TokenAnswer::Token:
                 response.body = std::string(R"({"access_token":")") + TOKEN +

@@ -48,19 +48,17 @@ class TweetFixture : public LoginFixture {
 
     TweetFixture() {
         server_.route("/2/oauth2/token",
-                      [this](const FakeWebServer::Request& request) { return token(request); });
+                      [this](const LocalHttpServer::Request& request) { return token(request); });
         server_.route("/2/media/upload",
-                      [this](const FakeWebServer::Request& request) { return upload(request); });
+                      [this](const LocalHttpServer::Request& request) { return upload(request); });
         server_.route("/2/tweets",
-                      [this](const FakeWebServer::Request& request) { return post(request); });
+                      [this](const LocalHttpServer::Request& request) { return post(request); });
     }
 
-    // The fake server's connections close on later turns; they must be
-    // closed before it goes, since it forgets them as they close.
+    // The sheet's last exchanges with the fake server end on later turns;
+    // they are let end before the server goes.
     ~TweetFixture() override {
-        QElapsedTimer elapsed;
-        elapsed.start();
-        while (elapsed.elapsed() < 200) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        waitFor([] { return false; }, 200);
     }
 
     device::TweetSheetDesktop::Settings sheetSettings() const {
@@ -131,7 +129,7 @@ class TweetFixture : public LoginFixture {
     Outcome lastOutcome() const { return outcomes_.empty() ? Outcome{} : outcomes_.back(); }
 
     // The part named `name` of a multipart/form-data request.
-    static std::string formPart(const FakeWebServer::Request& request, const std::string& name) {
+    static std::string formPart(const LocalHttpServer::Request& request, const std::string& name) {
         const std::string type = request.headers.count("content-type")
                                      ? request.headers.at("content-type")
                                      : std::string();
@@ -173,16 +171,16 @@ class TweetFixture : public LoginFixture {
     int issued_ = 0;
 
   private:
-    static FakeWebServer::Response json(int status, const std::string& body) {
-        FakeWebServer::Response response;
+    static LocalHttpServer::Response json(int status, const std::string& body) {
+        LocalHttpServer::Response response;
         response.status = status;
         response.body = body;
         return response;
     }
 
-    FakeWebServer::Response token(const FakeWebServer::Request& request) {
+    LocalHttpServer::Response token(const LocalHttpServer::Request& request) {
         if (grantAnswer_ == Answer::Silent) {
-            FakeWebServer::Response silent;
+            LocalHttpServer::Response silent;
             silent.silent = true;
             return silent;
         }
@@ -209,17 +207,17 @@ class TweetFixture : public LoginFixture {
                              refreshToken_ + R"("})");
     }
 
-    bool authorized(const FakeWebServer::Request& request) const {
+    bool authorized(const LocalHttpServer::Request& request) const {
         const auto found = request.headers.find("authorization");
         return !accessToken_.empty() && found != request.headers.end() &&
                found->second == "Bearer " + accessToken_;
     }
 
-    FakeWebServer::Response answerOf(Answer answer, const FakeWebServer::Request& request,
-                                     int acceptedStatus, const std::string& accepted,
-                                     const std::string& refused) {
+    LocalHttpServer::Response answerOf(Answer answer, const LocalHttpServer::Request& request,
+                                       int acceptedStatus, const std::string& accepted,
+                                       const std::string& refused) {
         if (answer == Answer::Silent) {
-            FakeWebServer::Response silent;
+            LocalHttpServer::Response silent;
             silent.silent = true;
             return silent;
         }
@@ -231,7 +229,7 @@ class TweetFixture : public LoginFixture {
         return json(acceptedStatus, accepted);
     }
 
-    FakeWebServer::Response upload(const FakeWebServer::Request& request) {
+    LocalHttpServer::Response upload(const LocalHttpServer::Request& request) {
         return answerOf(uploadAnswer_, request, 200,
                         std::string(R"({"data":{"id":")") + MEDIA_ID +
                             R"(","media_key":"3_1880028106020515840","size":1234}})",
@@ -239,7 +237,7 @@ class TweetFixture : public LoginFixture {
                         R"("title":"Invalid Request"})");
     }
 
-    FakeWebServer::Response post(const FakeWebServer::Request& request) {
+    LocalHttpServer::Response post(const LocalHttpServer::Request& request) {
         return answerOf(postAnswer_, request, 201,
                         std::string(R"({"data":{"id":")") + POST_ID + R"(","text":"posted"}})",
                         R"({"detail":"Your Tweet text is too long.","type":)"

@@ -11,6 +11,7 @@
 #include "gallery/GalleryItemRenderer.h"
 #include "runtime/ManualClock.h"
 #include "scenes/GalleryScene.h"
+#include "support/EventLoop.h"
 #include "support/GpuTestContext.h"
 #include "support/ImageCheck.h"
 #include "support/LocalHttpServer.h"
@@ -93,7 +94,7 @@ TEST_F(GalleryRenderTest, NoThumbnailCoversTheBackButton) {
         photos.emplace_back("id", server_->url("/big.png"), server_->url("/thumb.png"), "");
     scene_ = std::make_shared<GalleryScene>(std::move(photos), 45);
     display_->stage().addChild(scene_);
-    ASSERT_TRUE(testing_support::pumpUntil(
+    ASSERT_TRUE(testing_support::waitFor(
         [&] {
             for (int i = 0; i < 5; ++i) {
                 auto* r = static_cast<GalleryItemRenderer*>(scene_->list->itemRendererAt(i));
