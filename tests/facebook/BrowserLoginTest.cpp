@@ -249,3 +249,26 @@ TEST_F(BrowserLoginTest, ADroppedLoginGivesNoOutcome) {
     waitFor([&] { return answered; }, 2500);
     EXPECT_FALSE(answered);
 }
+
+TEST(TokenAnswer, ALifeOfAnySizeIsHeldWithinWhatTheLoginTakes) {
+    const struct {
+        const char* expiresIn;
+        std::int64_t seconds;
+    } cases[] = {
+        {"3600", 3600},
+        {"1e300", BrowserLogin::MAX_EXPIRES_IN},
+        {"9223372036854775808", BrowserLogin::MAX_EXPIRES_IN},
+        {"-5", 0},
+        {"\"3600\"", 0},
+        {"null", 0},
+    };
+    for (const auto& c : cases) {
+        runtime::FetchResult answer;
+        answer.ok = true;
+        answer.status = 200;
+        answer.bytes = std::string(R"({"access_token":"t","expires_in":)") + c.expiresIn + "}";
+        const BrowserLogin::TokenAnswer read = BrowserLogin::readTokenAnswer(answer);
+        ASSERT_TRUE(read.ok) << c.expiresIn << ": " << read.reason;
+        EXPECT_EQ(read.tokens.expiresIn, c.seconds) << c.expiresIn;
+    }
+}

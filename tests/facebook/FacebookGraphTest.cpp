@@ -185,6 +185,18 @@ TEST_F(FacebookGraphTest, AStoredTokenTheServiceAcceptsIsALoginWithoutTheBrowser
     EXPECT_EQ(checks[0].headers.at("authorization"), std::string("Bearer ") + TOKEN);
 }
 
+TEST_F(FacebookGraphTest, AStoredTokenWithAnEndNoClockReachesIsNoTokenOfOurs) {
+    for (const char* end : {"1e300", "-1", "1.5", "\"soon\""}) {
+        secrets_.state().secrets[TOKEN_KEY] =
+            std::string(R"({"access_token":")") + TOKEN + R"(","expires_at":)" + end + "}";
+        FacebookGraph graph(settings());
+        graph.init(APP_ID, "");
+        EXPECT_TRUE(waitFor([&] { return !secrets_.state().secrets.count(TOKEN_KEY); })) << end;
+        EXPECT_FALSE(graph.isLoggedIn()) << end;
+    }
+    EXPECT_TRUE(server_.requests().empty());
+}
+
 TEST_F(FacebookGraphTest, AStoredTokenTheServiceRejectsIsForgottenAndTheBrowserOpens) {
     storeToken("EAAold-token");
     meAnswer_.status = 400;
