@@ -11,7 +11,7 @@ SECONDS_EACH=${1:-60}
 shift || true
 BUILD=${FUZZ_BUILD_DIR:-build-fuzz}
 ALL=(FuzzExif FuzzPhotoRoad FuzzCascade FuzzCascadeSplit FuzzLocalStore FuzzTextureAtlas
-  FuzzGraphAnswer)
+  FuzzGraphAnswer FuzzMailAccount FuzzLoginAnswer FuzzTweetAnswer)
 [ $# -gt 0 ] && TARGETS=("$@") || TARGETS=("${ALL[@]}")
 
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then
@@ -25,6 +25,7 @@ corpus_of() {
     FuzzExif) echo exif ;; FuzzPhotoRoad) echo photo ;; FuzzCascade) echo cascade ;;
     FuzzCascadeSplit) echo cascade-split ;;
     FuzzLocalStore) echo store ;; FuzzTextureAtlas) echo atlas ;; FuzzGraphAnswer) echo graph ;;
+    FuzzMailAccount) echo mail ;; FuzzLoginAnswer) echo login ;; FuzzTweetAnswer) echo tweet ;;
   esac
 }
 

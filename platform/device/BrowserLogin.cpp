@@ -63,9 +63,9 @@ std::string serviceError(const std::string& body) {
 
 // `fields` with `extra` added, an extra field replacing one of the same name.
 Fields withExtra(Fields fields, const std::map<std::string, std::string>& extra) {
-    for (const auto& [name, value] : extra) {
-        std::erase_if(fields, [&name](const auto& field) { return field.first == name; });
-        fields.emplace_back(name, value);
+    for (const auto& added : extra) {
+        std::erase_if(fields, [&added](const auto& field) { return field.first == added.first; });
+        fields.push_back(added);
     }
     return fields;
 }
