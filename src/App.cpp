@@ -788,6 +788,8 @@ void App::onPhotoList(const runtime::Event& e) {
     enableMainButtons();
     const auto response = e.dataAs<device::SocialSharing::GraphResponse>();
     for (const device::GraphValue& entry : response.result["data"].list()) {
+        // An entry with no picture to load has nothing to pick.
+        if (entry["source"].toString().empty()) continue;
         _userPhotos.emplace_back(entry["id"].toString(), entry["source"].toString(),
                                  entry["picture"].toString(), entry["name"].toString());
     }

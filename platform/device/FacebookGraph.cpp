@@ -7,6 +7,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <set>
 #include <sstream>
 
@@ -14,6 +16,7 @@
 #include "runtime/Clock.h"
 #include "runtime/Console.h"
 #include "runtime/FormData.h"
+#include "runtime/PictureLoader.h"
 #include "runtime/WholeNumber.h"
 
 namespace device {
@@ -55,8 +58,22 @@ std::string graphError(const std::string& body, int* code) {
     return error.value("message").toString().toStdString();
 }
 
+// Whether an "images" entry gives an address and a size a picture can
+// have: both sides positive and within what the picture loader takes.
+bool saneImage(const GraphValue& image) {
+    if (!image["source"].isString() || image["source"].toString().empty()) return false;
+    const double w = image["width"].toNumber(), h = image["height"].toNumber();
+    if (!std::isfinite(w) || !std::isfinite(h) || w < 1 || h < 1) return false;
+    return runtime::PictureLoader::sizeLimitPassed(static_cast<std::int64_t>(w),
+                                                   static_cast<std::int64_t>(h))
+        .empty();
+}
+
 // Fills a photo's "source" from the largest and its "picture" from the
-// smallest of its "images" where the answer lacks them.
+// smallest of its "images" where the answer lacks them. Only entries with
+// a sane size are ranked, so that a missing, zero, negative or absurd size
+// never passes the thumbnail off as the full picture; where none has one,
+// the service's own order stands (largest first).
 GraphValue withPhotoAddresses(const GraphValue& result) {
     if (!result["data"].isList()) return result;
     GraphValue::List photos;
@@ -66,15 +83,32 @@ GraphValue withPhotoAddresses(const GraphValue& result) {
             photos.push_back(photo);
             continue;
         }
-        const auto area = [](const GraphValue& image) {
-            return image["width"].toNumber() * image["height"].toNumber();
-        };
-        const auto [smallest, largest] = std::minmax_element(
-            images.begin(), images.end(),
-            [&](const GraphValue& a, const GraphValue& b) { return area(a) < area(b); });
+        std::vector<const GraphValue*> sane, listed;
+        for (const GraphValue& image : images) {
+            if (saneImage(image)) sane.push_back(&image);
+            if (image["source"].isString() && !image["source"].toString().empty())
+                listed.push_back(&image);
+        }
+        const GraphValue* largest = nullptr;
+        const GraphValue* smallest = nullptr;
+        if (!sane.empty()) {
+            const auto area = [](const GraphValue* image) {
+                return (*image)["width"].toNumber() * (*image)["height"].toNumber();
+            };
+            const auto [low, high] = std::minmax_element(
+                sane.begin(), sane.end(),
+                [&](const GraphValue* a, const GraphValue* b) { return area(a) < area(b); });
+            smallest = *low;
+            largest = *high;
+        } else if (!listed.empty()) {
+            largest = listed.front();
+            smallest = listed.back();
+        }
         GraphValue::Object entry = photo.object();
-        if (!photo["source"].isString()) entry["source"] = (*largest)["source"].toString();
-        if (!photo["picture"].isString()) entry["picture"] = (*smallest)["source"].toString();
+        if (!photo["source"].isString() && largest)
+            entry["source"] = (*largest)["source"].toString();
+        if (!photo["picture"].isString() && smallest)
+            entry["picture"] = (*smallest)["source"].toString();
         photos.push_back(GraphValue(std::move(entry)));
     }
     GraphValue::Object whole = result.object();

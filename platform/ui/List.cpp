@@ -29,7 +29,8 @@ List::List()
 }
 
 List::~List() {
-    for (auto& renderer : renderers_) renderer->setOwner(nullptr);
+    for (auto& [index, renderer] : active_) renderer->setOwner(nullptr);
+    for (auto& renderer : spare_) renderer->setOwner(nullptr);
 }
 
 void List::setWidth(double value) {
@@ -50,24 +51,8 @@ void List::setSize(double width, double height) {
 void List::setDataProvider(std::vector<std::any> items) {
     clearRenderers();
     items_ = std::move(items);
-    building_ = true;
-    for (int i = 0; i < static_cast<int>(items_.size()); ++i) {
-        std::shared_ptr<ListItemRenderer> renderer = factory_();
-        if (!renderer) {
-            building_ = false;
-            throw std::runtime_error("ui::List::setDataProvider: the factory made no renderer");
-        }
-        renderer->setOwner(this);
-        renderer->setIndex(i);
-        renderer->setData(items_[i]);
-        ListItemRenderer* raw = renderer.get();
-        renderer->addEventListener(ListItemRenderer::CHANGE, this, [this, raw](runtime::Event& e) {
-            if (e.target == raw) onRendererChange(*raw);
-        });
-        content_->addChild(renderer);
-        renderers_.push_back(std::move(renderer));
-    }
-    building_ = false;
+    widths_.assign(items_.size(), -1);
+    typicalWidth_ = 0;
     scrollX_ = 0;
     layout();
     if (selectedIndex_ != -1) {
@@ -82,18 +67,57 @@ void List::setItemRendererFactory(ItemRendererFactory factory) {
 }
 
 ListItemRenderer* List::itemRendererAt(int index) const {
-    if (index < 0 || index >= static_cast<int>(renderers_.size())) return nullptr;
-    return renderers_[index].get();
+    const auto found = active_.find(index);
+    return found == active_.end() ? nullptr : found->second.get();
+}
+
+ListItemRenderer& List::rendererFor(int index) {
+    if (const auto found = active_.find(index); found != active_.end()) return *found->second;
+    std::shared_ptr<ListItemRenderer> renderer;
+    if (!spare_.empty()) {
+        renderer = std::move(spare_.back());
+        spare_.pop_back();
+    } else {
+        renderer = factory_();
+        if (!renderer) throw std::runtime_error("ui::List::layout: the factory made no renderer");
+        renderer->setOwner(this);
+        ListItemRenderer* raw = renderer.get();
+        renderer->addEventListener(ListItemRenderer::CHANGE, this, [this, raw](runtime::Event& e) {
+            if (e.target == raw && raw->index() >= 0) onRendererChange(*raw);
+        });
+        content_->addChild(renderer);
+    }
+    ListItemRenderer& r = *renderer;
+    active_[index] = std::move(renderer);
+    r.setIndex(index);
+    r.setData(items_[index]);
+    r.setSelected(index == selectedIndex_);
+    return r;
+}
+
+void List::release(int index) {
+    const auto found = active_.find(index);
+    if (found == active_.end()) return;
+    std::shared_ptr<ListItemRenderer> renderer = std::move(found->second);
+    active_.erase(found);
+    // Emptied, so that whatever it was showing or loading stops.
+    renderer->setVisible(false);
+    renderer->setSelected(false);
+    renderer->setIndex(-1);
+    renderer->setData(std::any{});
+    spare_.push_back(std::move(renderer));
 }
 
 void List::clearRenderers() {
-    for (auto& renderer : renderers_) {
+    for (auto& [index, renderer] : active_) spare_.push_back(std::move(renderer));
+    active_.clear();
+    for (auto& renderer : spare_) {
         renderer->removeEventListener(ListItemRenderer::CHANGE, this);
         renderer->setOwner(nullptr);
         content_->removeChild(renderer.get());
         renderer->dispose();
     }
-    renderers_.clear();
+    spare_.clear();
 }
 
 void List::setSelectedIndex(int index) {
@@ -107,10 +131,10 @@ void List::setSelectedIndex(int index) {
     // Renderers echo their own change; onRendererChange sees the index is
     // already the list's and stays quiet. A copy, as a listener may replace
     // the items meanwhile.
-    const auto renderers = renderers_;
-    for (auto& renderer : renderers) {
+    const auto renderers = active_;
+    for (auto& [at, renderer] : renderers) {
         if (!*alive) return;
-        renderer->setSelected(renderer->index() == index);
+        renderer->setSelected(at == index);
     }
     if (*alive) dispatchEvent(CHANGE);
 }
@@ -137,7 +161,7 @@ void List::setHorizontalScrollPosition(double value) {
     const double clamped = snap(std::clamp(value, 0.0, maxHorizontalScrollPosition()));
     if (clamped == scrollX_) return;
     scrollX_ = clamped;
-    placeContent();
+    layout();
     dispatchEvent(SCROLL);
 }
 
@@ -145,15 +169,64 @@ void List::invalidateLayout() {
     if (!building_) layout();
 }
 
+double List::widthOf(int index) const {
+    const double known = widths_[index];
+    return known >= 0 ? known : typicalWidth_;
+}
+
 void List::layout() {
-    double x = 0;
-    for (auto& renderer : renderers_) {
-        const double w = renderer->measureWidth(height_);
-        renderer->setItemSize(w, height_);
-        renderer->setPosition(snap(x), 0);
-        x += w;
+    if (building_) return;
+    // A renderer's own size change while it is handed an item waits for the
+    // end of this pass, which measures it anyway.
+    struct Building {
+        bool& flag;
+        explicit Building(bool& f) : flag(f) { flag = true; }
+        ~Building() { flag = false; }
+    } building(building_);
+    const int n = static_cast<int>(items_.size());
+    for (auto& [index, renderer] : active_) widths_[index] = renderer->measureWidth(height_);
+    // Where each item starts, walking from the first. The second walk takes
+    // the renderers for the span in view on the way and measures each at
+    // once, so an item coming into view stands at its own width before the
+    // next one is placed; the first, at the widths known so far, frees the
+    // renderers of items far from the view beforehand for it to hand on.
+    const double ahead = LOAD_AHEAD * width_;
+    const double scroll = std::clamp(scrollX_, 0.0, std::max(0.0, contentWidth_ - width_));
+    lefts_.resize(n);
+    std::vector<int> inSpan;
+    const auto walk = [&](bool take) {
+        inSpan.clear();
+        double x = 0;
+        for (int i = 0; i < n; ++i) {
+            lefts_[i] = x;
+            if (width_ > 0 && x < scroll + width_ + ahead &&
+                x + std::max(widthOf(i), 0.0) >= scroll - ahead) {
+                if (take) {
+                    const double w = rendererFor(i).measureWidth(height_);
+                    widths_[i] = w;
+                    // Taken once: were it to follow every measure, thousands
+                    // of items never measured would move with it, and the
+                    // view with them.
+                    if (typicalWidth_ <= 0 && w > 0) typicalWidth_ = w;
+                }
+                inSpan.push_back(i);
+            }
+            x += widthOf(i);
+        }
+        contentWidth_ = x;
+        // Renderers whose item has left the span wait for the next one.
+        std::vector<int> gone;
+        for (const auto& [index, renderer] : active_) {
+            if (!std::binary_search(inSpan.begin(), inSpan.end(), index)) gone.push_back(index);
+        }
+        for (int index : gone) release(index);
+    };
+    walk(false);
+    walk(true);
+    for (auto& [index, renderer] : active_) {
+        renderer->setItemSize(widths_[index], height_);
+        renderer->setPosition(snap(lefts_[index]), 0);
     }
-    contentWidth_ = x;
     scrollX_ = snap(std::clamp(scrollX_, 0.0, maxHorizontalScrollPosition()));
     placeContent();
 }
@@ -161,7 +234,7 @@ void List::layout() {
 void List::placeContent() {
     content_->setX(-scrollX_);
     // Items wholly outside the list are not drawn.
-    for (auto& renderer : renderers_) {
+    for (auto& [index, renderer] : active_) {
         const double left = renderer->x() - scrollX_;
         renderer->setVisible(left < width_ && left + renderer->itemWidth() > 0);
     }
@@ -223,6 +296,8 @@ void List::dispose() {
     if (disposed()) return;
     clearRenderers();
     items_.clear();
+    widths_.clear();
+    lefts_.clear();
     selectedIndex_ = -1;
     Sprite::dispose();
 }

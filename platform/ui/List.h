@@ -2,6 +2,7 @@
 
 #include <any>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,8 +14,15 @@
 
 namespace ui {
 
-// A horizontal strip of items, one renderer each, laid out left to right at
-// the widths the renderers ask for and stretched to the list's height.
+// A horizontal strip of items laid out left to right at the widths their
+// renderers ask for and stretched to the list's height.
+//
+// Renderers exist only for the items in view and up to LOAD_AHEAD of the
+// list's width beyond either edge; as the content scrolls, a renderer whose
+// item has left that span is handed the next item coming into it (a new
+// index and item), so a list of thousands of items holds a few renderers
+// and a renderer that loads what it shows loads only near the view. An item
+// that has never had a renderer counts as wide as the first one measured.
 //
 // The list scrolls by dragging only while its content is wider than the list
 // itself; a scroll bar floats over the bottom of the content while a drag is
@@ -34,6 +42,8 @@ class List : public display::Sprite {
     // shorter wobble still counts as a tap.
     static constexpr double MIN_DRAG_DISTANCE = 6;
     static constexpr double SCROLL_BAR_THICKNESS = 4;
+    // The span kept rendered past each edge, as a fraction of the list's width.
+    static constexpr double LOAD_AHEAD = 0.5;
 
     using ItemRendererFactory = std::function<std::shared_ptr<ListItemRenderer>()>;
 
@@ -47,13 +57,15 @@ class List : public display::Sprite {
     double listWidth() const { return width_; }
     double listHeight() const { return height_; }
 
-    // Replaces the items and makes one renderer for each; the selection
-    // goes back to none.
+    // Replaces the items; the selection goes back to none.
     void setDataProvider(std::vector<std::any> items);
     const std::vector<std::any>& dataProvider() const { return items_; }
     // Used for the renderers made from now on; IconItemRenderer by default.
     void setItemRendererFactory(ItemRendererFactory factory);
+    // The renderer showing item `index`, or null while it has none.
     ListItemRenderer* itemRendererAt(int index) const;
+    // Every renderer the list holds, those waiting for an item included.
+    std::size_t rendererCount() const { return active_.size() + spare_.size(); }
 
     // -1 for none. Throws std::out_of_range for an index below -1 or past
     // the items.
@@ -81,6 +93,9 @@ class List : public display::Sprite {
   private:
     void clearRenderers();
     void layout();
+    double widthOf(int index) const;
+    ListItemRenderer& rendererFor(int index);
+    void release(int index);
     void placeContent();
     double snap(double value) const;
     void onTouch(runtime::Event& event);
@@ -90,7 +105,13 @@ class List : public display::Sprite {
     double height_ = 0;
     std::vector<std::any> items_;
     ItemRendererFactory factory_;
-    std::vector<std::shared_ptr<ListItemRenderer>> renderers_;
+    // Item index -> its renderer, and the renderers waiting for an item.
+    std::map<int, std::shared_ptr<ListItemRenderer>> active_;
+    std::vector<std::shared_ptr<ListItemRenderer>> spare_;
+    // Each item's width as last measured, or a negative value before that.
+    std::vector<double> widths_;
+    std::vector<double> lefts_;
+    double typicalWidth_ = 0;
     std::shared_ptr<display::Sprite> content_;
     std::shared_ptr<display::Quad> scrollBar_;
     int selectedIndex_ = -1;

@@ -1,7 +1,9 @@
 #include "gallery/GalleryItemRenderer.h"
 
+#include <algorithm>
 #include <any>
 
+#include "AppStatics.h"
 #include "display/Display.h"
 #include "gallery/GalleryItem.h"
 
@@ -38,14 +40,20 @@ void GalleryItemRenderer::commitData() {
         image_->addEventListener(ui::ImageLoader::COMPLETE, this,
                                  [this](runtime::Event&) { onThumbnailLoaded(); });
         image_->addEventListener(ui::ImageLoader::IO_ERROR, this,
-                                 [this](runtime::Event&) { invalidateSize(); });
+                                 [this](runtime::Event&) { onThumbnailFailed(); });
         addChild(image_);
     }
     finishFade();
     const auto* item = std::any_cast<GalleryItem>(&data());
     if (!item) {
+        showPlaceholder(false);
         image_->setSource("");
+    } else if (item->thumbURL.empty()) {
+        image_->setSource("");
+        image_->setVisible(false);
+        showPlaceholder(true);
     } else if (item->thumbURL != image_->source()) {
+        showPlaceholder(false);
         image_->setVisible(false);
         image_->setSource(item->thumbURL);
     }
@@ -55,6 +63,36 @@ void GalleryItemRenderer::commitData() {
 
 void GalleryItemRenderer::layoutContent() {
     if (image_) image_->setSize(itemWidth(), itemHeight());
+    if (placeholder_) {
+        const auto& t = *placeholder_->texture();
+        const double scale = std::min({1.0, itemWidth() / t.width(), itemHeight() / t.height()});
+        placeholder_->setScale(scale);
+        placeholder_->setPosition((itemWidth() - t.width() * scale) / 2,
+                                  (itemHeight() - t.height() * scale) / 2);
+    }
+}
+
+void GalleryItemRenderer::onThumbnailFailed() {
+    showPlaceholder(true);
+    invalidateSize();
+}
+
+void GalleryItemRenderer::showPlaceholder(bool shown) {
+    if (!shown) {
+        if (placeholder_) placeholder_->setVisible(false);
+        return;
+    }
+    // The entry is still there to choose: a placeholder, not a gap.
+    if (!placeholder_) {
+        const auto& assets = AppStatics::assets();
+        display::TexturePtr texture = assets ? assets->getTexture(PLACEHOLDER) : nullptr;
+        if (!texture) return;
+        placeholder_ = std::make_shared<display::Image>(std::move(texture));
+        placeholder_->setTouchable(false);
+        addChild(placeholder_);
+    }
+    placeholder_->setVisible(true);
+    layoutContent();
 }
 
 void GalleryItemRenderer::onThumbnailLoaded() {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <unordered_map>
 
+#include "display/Image.h"
 #include "tween/Tween.h"
 #include "ui/ImageLoader.h"
 #include "ui/ListItemRenderer.h"
@@ -13,13 +15,15 @@
 // The item is as high as the strip and as wide as its thumbnail at the
 // thumbnail's own size; until that has loaded, as wide as the thumbnail last
 // measured at the same list index, or DEFAULT_WIDTH. A thumbnail that cannot
-// be loaded leaves the item at that width, showing nothing. Selecting by a
+// be loaded, or an item without one, leaves the item at that width, showing
+// the texture PLACEHOLDER (fitted into the item, centred) in its place. Selecting by a
 // tap, and a drag never selecting, come from the list's item renderer; being
 // selected changes nothing in the item's look.
 class GalleryItemRenderer : public ui::ListItemRenderer {
   public:
     static constexpr double DEFAULT_WIDTH = 100;
     static constexpr double FADE_SECONDS = 0.25;
+    static inline const std::string PLACEHOLDER = "thumb_missing";
 
     struct Bounds {
         double width = 0;
@@ -36,6 +40,8 @@ class GalleryItemRenderer : public ui::ListItemRenderer {
     // Null before the first item.
     const std::shared_ptr<ui::ImageLoader>& image() const { return image_; }
     bool isFading() const { return fadeTween != nullptr; }
+    // Null until a thumbnail has failed.
+    const std::shared_ptr<display::Image>& placeholder() const { return placeholder_; }
 
     void dispose() override;
 
@@ -45,8 +51,11 @@ class GalleryItemRenderer : public ui::ListItemRenderer {
 
   private:
     void onThumbnailLoaded();
+    void onThumbnailFailed();
+    void showPlaceholder(bool shown);
     void finishFade();
 
     std::shared_ptr<ui::ImageLoader> image_;
+    std::shared_ptr<display::Image> placeholder_;
     std::shared_ptr<tween::Tween> fadeTween;
 };

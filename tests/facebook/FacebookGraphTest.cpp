@@ -349,6 +349,51 @@ TEST_F(FacebookGraphTest, PhotoEntriesKeepWhatTheyHaveAndTakeAddressesFromTheirI
     EXPECT_EQ(photos[2].toString(), "not a photo");
 }
 
+// Sizes that are missing, zero, negative, not numbers or past any picture
+// are not ranked: the thumbnail never passes for the full picture.
+TEST_F(FacebookGraphTest, OnlySaneImageSizesAreRanked) {
+    struct Case {
+        const char* name;
+        const char* images;
+        const char* source;
+        const char* picture;
+    };
+    const Case cases[] = {
+        {"missing_sizes_in_the_services_order",
+         R"([{"source":"https://c.example/l.jpg"},{"source":"https://c.example/s.jpg"}])", "l",
+         "s"},
+        {"zero_and_negative",
+         R"([{"width":0,"height":0,"source":"https://c.example/z.jpg"},)"
+         R"({"width":-5000,"height":-5000,"source":"https://c.example/n.jpg"},)"
+         R"({"width":960,"height":640,"source":"https://c.example/l.jpg"},)"
+         R"({"width":130,"height":87,"source":"https://c.example/s.jpg"}])",
+         "l", "s"},
+        {"absurd",
+         R"([{"width":1e12,"height":1e12,"source":"https://c.example/a.jpg"},)"
+         R"({"width":130,"height":87,"source":"https://c.example/s.jpg"},)"
+         R"({"width":2048,"height":1365,"source":"https://c.example/l.jpg"}])",
+         "l", "s"},
+        {"sizes_as_text",
+         R"([{"width":"9999","height":"9999","source":"https://c.example/t.jpg"},)"
+         R"({"width":720,"height":480,"source":"https://c.example/l.jpg"},)"
+         R"({"width":130,"height":87,"source":"https://c.example/s.jpg"}])",
+         "l", "s"},
+    };
+    logIn();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        photosAnswer_.body = std::string(R"({"data":[{"id":"1","images":)") + c.images + "}]}";
+        backend().graphRequest("/me/photos", "GET", {});
+        const Heard heard = next();
+        ASSERT_EQ(heard.type, SocialSharing::FB_REQUEST_RESPONSE) << heard.error;
+        const auto& photo = heard.response.result["data"][0];
+        EXPECT_EQ(photo["source"].toString(),
+                  std::string("https://c.example/") + c.source + ".jpg");
+        EXPECT_EQ(photo["picture"].toString(),
+                  std::string("https://c.example/") + c.picture + ".jpg");
+    }
+}
+
 TEST_F(FacebookGraphTest, ATokenTheServiceNoLongerAcceptsIsForgotten) {
     logIn();
     photosAnswer_.status = 400;

@@ -30,6 +30,9 @@ class GalleryFixture : public SceneFixture {
         SceneFixture::SetUp();
         App::assets()->addTexture("btnquorvel", display::Texture::fromBitmapData(
                                                     raster::BitmapData(60, 30, true, 0xFF00FF00)));
+        App::assets()->addTexture(
+            GalleryItemRenderer::PLACEHOLDER,
+            display::Texture::fromBitmapData(raster::BitmapData(100, 120, true, 0x800000FF)));
         GalleryItemRenderer::CACHED_BOUNDS.clear();
         server_ = std::make_unique<LocalHttpServer>();
         server_->set("/broken.png", LocalHttpServer::Response::of("not a picture"));

@@ -107,3 +107,28 @@ TEST(UserPhoto, KeepsWhatItWasMadeWith) {
     EXPECT_EQ(item.url, "https://a/big.jpg");
     EXPECT_EQ(item.thumbURL, "https://a/small.jpg");
 }
+
+// A thumbnail that is not a picture, or an entry without one, leaves a
+// placeholder in the item; the renderer handed a loadable thumbnail next
+// shows that instead.
+TEST_F(GalleryItemRendererTest, AMissingThumbnailLeavesAPlaceholder) {
+    show({photo(picture(20, 20), server_->url("/broken.png")),
+          photo(picture(20, 20), server_->url("/none.png")),
+          UserPhoto("3", picture(20, 20), "", "")});
+    ASSERT_TRUE(thumbnailsSettled(3));
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const GalleryItemRenderer& r = renderer(i);
+        ASSERT_TRUE(r.placeholder());
+        EXPECT_TRUE(r.placeholder()->visible());
+        EXPECT_FALSE(r.image()->visible());
+        // Fitted into the item (100 by 120), centred.
+        EXPECT_DOUBLE_EQ(r.placeholder()->x(), 0);
+        EXPECT_DOUBLE_EQ(r.placeholder()->y(), 0);
+    }
+
+    scene_->list->setDataProvider({GalleryItem("", picture(20, 20), thumb(90))});
+    ASSERT_TRUE(thumbnailsSettled(1));
+    EXPECT_TRUE(renderer(0).image()->visible());
+    EXPECT_FALSE(renderer(0).placeholder() && renderer(0).placeholder()->visible());
+}

@@ -6,6 +6,7 @@
 #include "runtime/NativeApplication.h"
 
 using testing_support::GalleryFixture;
+using testing_support::LocalHttpServer;
 
 namespace {
 
@@ -226,4 +227,69 @@ TEST_F(GallerySceneTest, DisposedAfterSelectTheLoadStops) {
     settle(SLOW_MS + 300);
     EXPECT_EQ(scene.numChildren(), 0);
     EXPECT_TRUE(scene.selectedImage->texture()->disposed());
+}
+
+// Ten thousand photos: the strip holds renderers for what is in view and a
+// little beyond, and hands them on while it scrolls, so only the thumbnails
+// near the view are asked for and only those are held; the preview is asked
+// for first, once, and shows.
+TEST_F(GallerySceneTest, AStripOfThousandsAsksForThePreviewFirstAndThumbnailsNearTheView) {
+    constexpr int COUNT = 10000;
+    const std::string thumbnail =
+        testing_support::encode(testing_support::quadrants(80, 60), "PNG");
+    std::vector<UserPhoto> photos;
+    photos.reserve(COUNT);
+    const std::string big = picture(200, 150);
+    for (int i = 0; i < COUNT; ++i) {
+        const std::string path = "/t/" + std::to_string(i) + ".png";
+        server_->set(path, LocalHttpServer::Response::of(thumbnail));
+        photos.push_back(UserPhoto(std::to_string(i), big, server_->url(path), "caption"));
+    }
+    GalleryScene& scene = show(std::move(photos));
+    ASSERT_TRUE(previewShown());
+    EXPECT_EQ(scene.message->text(), "");
+    ASSERT_FALSE(server_->requests().empty());
+    EXPECT_EQ(server_->requests().front().path, "/big/200x150.png");
+    EXPECT_EQ(static_cast<int>(server_->requestsTo("/big/200x150.png").size()), 1);
+
+    const auto thumbnailRequests = [this] {
+        int n = 0;
+        for (const auto& request : server_->requests()) n += request.path.rfind("/t/", 0) == 0;
+        return n;
+    };
+    // 80-point thumbnails in a 275-point strip: four in view, a few beyond.
+    settle(300);
+    const std::size_t renderers = scene.list->rendererCount();
+    EXPECT_GE(renderers, 4u);
+    EXPECT_LE(renderers, 12u);
+    EXPECT_EQ(thumbnailRequests(), static_cast<int>(renderers));
+
+    // Far along the strip: the same renderers show the items there.
+    scene.list->setHorizontalScrollPosition(80.0 * 5000);
+    settle(300);
+    EXPECT_LE(scene.list->rendererCount(), 2 * renderers);
+    EXPECT_EQ(scene.list->itemRendererAt(0), nullptr);
+    int far = -1;
+    for (int i = 0; i < COUNT && far < 0; ++i) {
+        const ui::ListItemRenderer* r = scene.list->itemRendererAt(i);
+        if (r && r->visible()) far = i;
+    }
+    ASSERT_GT(far, 3000);
+    const ui::ListItemRenderer* shown = scene.list->itemRendererAt(far);
+    const std::string path = "/t/" + std::to_string(far) + ".png";
+    EXPECT_EQ(std::any_cast<const GalleryItem&>(shown->data()).thumbURL, server_->url(path));
+    EXPECT_GE(static_cast<int>(server_->requestsTo(path).size()), 1);
+    EXPECT_LE(thumbnailRequests(), 3 * static_cast<int>(renderers));
+    // A thumbnail is held only by a renderer showing one.
+    int loaded = 0;
+    for (int i = far - 20; i < far + 20; ++i) {
+        const auto* r = static_cast<const GalleryItemRenderer*>(scene.list->itemRendererAt(i));
+        if (r && r->image() && r->image()->isLoaded()) ++loaded;
+    }
+    EXPECT_GT(loaded, 0);
+    EXPECT_LE(loaded, static_cast<int>(scene.list->rendererCount()));
+
+    // A tap there previews that photo.
+    tapThumbnail(far + 1);
+    EXPECT_EQ(scene.currentItem, far + 1);
 }

@@ -279,3 +279,37 @@ TEST(FacebookRoad, AddressesOtherThanTheAllowedOnesAreNotLoaded) {
     EXPECT_EQ(f.r->dialogs().alerts.size(), 1u);
     EXPECT_TRUE(f.r->menuUsable());
 }
+
+// Through the real road: an entry with no picture to load is left out of
+// the picker, and the picker asks for the first preview once, before the
+// thumbnails.
+TEST(FacebookRoad, ThePickerLeavesOutEntriesWithoutAPictureAndAsksForThePreviewOnce) {
+    testing_support::ensureQtApplication();
+    LocalHttpServer server;
+    const std::string png = testing_support::encode(
+        QImage(QString::fromStdString(testing_support::fixture("coffee.png").string())), "PNG");
+    for (const char* path : {"/p0.png", "/t0.png", "/p2.png", "/t2.png"})
+        server.set(path, LocalHttpServer::Response::of(png));
+    FacebookRoad f;
+    f.fb().loggedIn = true;
+    f.r->h.tapCentre(*f.app().facebookButton());
+    const std::string base = server.url("");
+    f.fb().respond("{\"data\":[{\"id\":\"0\",\"source\":\"" + base + "/p0.png\",\"picture\":\"" +
+                   base + "/t0.png\"},{\"id\":\"1\",\"name\":\"no picture\"},{\"id\":\"x\"," +
+                   "\"source\":\"\",\"picture\":\"" + base + "/t9.png\"},\"not a photo\"," +
+                   "{\"id\":\"2\",\"source\":\"" + base + "/p2.png\",\"picture\":\"" + base +
+                   "/t2.png\"}]}");
+    ASSERT_NE(f.picker(), nullptr);
+    ASSERT_EQ(f.app().userPhotos().size(), 2u);
+    EXPECT_EQ(f.app().userPhotos()[1].pid(), "2");
+    EXPECT_EQ(f.picker()->list->dataProvider().size(), 2u);
+    ASSERT_TRUE(testing_support::waitFor(
+        [&] {
+            return f.picker()->mSelectButton->enabled() &&
+                   static_cast<int>(server.requestsTo("/t2.png").size()) > 0;
+        },
+        5000, [&] { f.r->h.clock->flush(); }));
+    EXPECT_EQ(server.requests().front().path, "/p0.png");
+    EXPECT_EQ(static_cast<int>(server.requestsTo("/p0.png").size()), 1);
+    EXPECT_EQ(static_cast<int>(server.requestsTo("/t9.png").size()), 0);
+}

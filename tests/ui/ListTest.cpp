@@ -203,3 +203,34 @@ TEST_F(ListTest, ItemsWhollyOutsideTheListAreHidden) {
     list_->setHorizontalScrollPosition(50);
     EXPECT_EQ(shown(), (std::vector<bool>{false, true, true, true, true}));
 }
+
+// A thousand items in a 100-point list: renderers only for the view and
+// half its width beyond each edge, handed on to the items coming into view
+// as it scrolls, with the selection following the item, not the renderer.
+TEST_F(ListTest, RenderersAreHandedOnWhileScrolling) {
+    show(std::vector<double>(1000, 30));
+    EXPECT_DOUBLE_EQ(list_->contentWidth(), 30000);
+    // Items 0 to 4 (0 to 150 points: the view and 50 beyond).
+    EXPECT_EQ(list_->rendererCount(), 5u);
+    EXPECT_EQ(list_->itemRendererAt(5), nullptr);
+    list_->setSelectedIndex(2);
+    ListItemRenderer* selected = list_->itemRendererAt(2);
+
+    list_->setHorizontalScrollPosition(15000);
+    EXPECT_LE(list_->rendererCount(), 10u);
+    EXPECT_EQ(list_->itemRendererAt(2), nullptr);
+    ListItemRenderer* at = list_->itemRendererAt(500);
+    ASSERT_TRUE(at);
+    EXPECT_EQ(at->index(), 500);
+    EXPECT_DOUBLE_EQ(at->x(), 15000);
+    EXPECT_TRUE(at->visible());
+    EXPECT_FALSE(at->isSelected());
+    EXPECT_FALSE(selected->isSelected()) << "a renderer handed on keeps no selection";
+
+    tap(display_, 10 + 45, 40);  // content x 15045: item 501
+    EXPECT_EQ(list_->selectedIndex(), 501);
+    list_->setHorizontalScrollPosition(0);
+    EXPECT_TRUE(list_->itemRendererAt(0));
+    EXPECT_FALSE(list_->itemRendererAt(2)->isSelected());
+    EXPECT_EQ(changes_, (std::vector<int>{2, 501}));
+}
