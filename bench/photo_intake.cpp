@@ -34,6 +34,7 @@
 #include "graphics/ExifOrientation.h"
 #include "graphics/ImgManip.h"
 #include "graphics/UprightPhotoReader.h"
+#include "raster/Resampler.h"
 #include "runtime/JpegDecoder.h"
 #include "runtime/ManualClock.h"
 #include "runtime/PictureLoader.h"
@@ -75,6 +76,20 @@ void BM_Fit3264x2448Into960(benchmark::State& state) {
 }
 BENCHMARK(BM_Fit3264x2448Into960)->Unit(benchmark::kMillisecond);
 
+// The upright turn and the fit of a 12-megapixel photo decoded at a
+// quarter, in the one resampling the road makes of them, band by band as
+// the road hands them out, on one thread.
+void BM_TurnAndFit1000x750(benchmark::State& state) {
+    const raster::BitmapData decoded(1000, 750, false, 0xFF336699);
+    const raster::Resampler resampler(decoded, 90, 0.96, {720, 960}, 1000, 750);
+    raster::BitmapData out(720, 960, false, raster::BitmapData::Unfilled{});
+    for (auto _ : state) {
+        for (int band = 0; band < 960; band += 16) resampler.run(out, band, 16);
+        benchmark::DoNotOptimize(out.scanLine(0));
+    }
+}
+BENCHMARK(BM_TurnAndFit1000x750)->Unit(benchmark::kMillisecond);
+
 enum Kind : int { JPEG, PNG, HEIC, CMYK };
 
 const char* kindLabel(Kind kind) {
@@ -103,15 +118,19 @@ const std::string& photoFile(int megapixels, Kind kind) {
     // Quadrants under a grain of noise, so the file holds about as much data
     // as a camera's photo of that size (a flat picture would decode far
     // quicker than any real one).
-    QImage photo =
-        testing_support::quadrants(width, height).image().convertToFormat(QImage::Format_RGB32);
+    // Made as a QImage: a bitmap of the app's holds no more than 64
+    // megapixels.
+    QImage photo(width, height, QImage::Format_RGB32);
     std::uint32_t seed = 7;
     for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(photo.scanLine(y));
         for (int x = 0; x < width; ++x) {
             seed = seed * 1664525u + 1013904223u;
             const int grain = int(seed >> 28) - 8;
-            std::uint32_t p = row[x];
+            const bool right = x >= width / 2, bottom = y >= height / 2;
+            using namespace testing_support;
+            std::uint32_t p =
+                bottom ? (right ? BOTTOM_RIGHT : BOTTOM_LEFT) : (right ? TOP_RIGHT : TOP_LEFT);
             for (int shift = 0; shift < 24; shift += 8) {
                 const int c = std::clamp(int((p >> shift) & 0xFF) + grain, 0, 255);
                 p = (p & ~(0xFFu << shift)) | (std::uint32_t(c) << shift);
