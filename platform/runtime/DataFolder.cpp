@@ -1,10 +1,14 @@
 #include "runtime/DataFolder.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QStandardPaths>
 #include <cstdlib>
 #include <string>
 #include <system_error>
 
+#include "runtime/AtomicFile.h"
 #include "runtime/FolderSetting.h"
 
 namespace runtime {
@@ -26,12 +30,26 @@ std::filesystem::path privateFallback() {
     return "/dev/null/quorvel";
 }
 
+// `folder`, made the user's alone: created private when missing, and one of
+// the user's that earlier versions made open to all (0755) loses the rights
+// of the group and the others. A folder of someone else's, or a link, is
+// left as it is.
+std::filesystem::path madePrivate(const std::filesystem::path& folder) {
+    makePrivateFolders(folder);
+    struct stat status {};
+    if (::lstat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
+        status.st_uid == ::geteuid() && (status.st_mode & 077) != 0) {
+        ::chmod(folder.c_str(), mode_t(PRIVATE_FOLDER_MODE));
+    }
+    return folder;
+}
+
 // The platform's data folder for the app.
 FolderSetting& folder() {
     static FolderSetting setting([] {
         const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
         if (base.isEmpty()) return privateFallback();
-        return std::filesystem::path(base.toStdString()) / "quorvel";
+        return madePrivate(std::filesystem::path(base.toStdString()) / "quorvel");
     });
     return setting;
 }

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -14,6 +15,7 @@
 
 #include "runtime/Console.h"
 #include "runtime/DataFolder.h"
+#include "support/TempDataFolder.h"
 
 using runtime::LocalStore;
 using runtime::Object;
@@ -170,4 +172,34 @@ TEST(StoredNumbers, OutOfRangeRealsBecomeWholeNumbersAtTheEndOfTheRange) {
           Case{std::nan(""), 0}, Case{std::numeric_limits<double>::infinity(), 0}}) {
         EXPECT_EQ(Value(c.stored).toInt(), c.whole) << c.stored;
     }
+}
+
+TEST(DataFolder, ThePlatformsFolderIsMadeTheUsersAloneEvenWhenAnEarlierRunLeftItOpen) {
+    namespace fs = std::filesystem;
+    // Where the data folder points once the test is over.
+    const testing_support::TempDataFolder after;
+    const fs::path home = fs::temp_directory_path() / ("quorvel-xdg-" + std::to_string(::getpid()));
+    const char* previous = std::getenv("XDG_DATA_HOME");
+    const std::string kept = previous ? previous : "";
+    ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+    for (const bool leftOpen : {true, false}) {
+        fs::remove_all(home);
+        fs::create_directories(home);
+        if (leftOpen) {
+            fs::create_directory(home / "quorvel");
+            fs::permissions(home / "quorvel", fs::perms(0755));
+        }
+        runtime::DataFolder::set({});
+        EXPECT_EQ(runtime::DataFolder::path(), home / "quorvel");
+        EXPECT_EQ(fs::status(home / "quorvel").permissions() & fs::perms::mask,
+                  fs::perms::owner_all)
+            << (leftOpen ? "left open" : "made");
+    }
+    if (previous) {
+        ::setenv("XDG_DATA_HOME", kept.c_str(), 1);
+    } else {
+        ::unsetenv("XDG_DATA_HOME");
+    }
+    runtime::DataFolder::set(after.path());
+    fs::remove_all(home);
 }
