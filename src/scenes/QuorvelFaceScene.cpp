@@ -612,6 +612,9 @@ void QuorvelFaceScene::onNewWarp(int index) {
 
 void QuorvelFaceScene::onSurprise() {
     showShareButton();
+    // The faces no longer wear the preset marked in the strip; it can be
+    // chosen again.
+    if (wV) wV->showSelected(-1);
     // At the strength the slider shows, which share records.
     morphase(0, true, std::nullopt, false, _currentSlider);
 }

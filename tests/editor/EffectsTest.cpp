@@ -2,6 +2,7 @@
 
 #include "EditorFixture.h"
 #include "support/GpuContextRelease.h"
+#include "ui/IconItemRenderer.h"
 #include "ui/Slider.h"
 
 using editor_test::EditorTest;
@@ -207,4 +208,38 @@ TEST_F(EffectsTest, WithoutAWorkingPipelineNoEffectIsChosen) {
     ASSERT_TRUE(App::_editData);
     EXPECT_EQ(App::_editData->filterID, -1);
     EXPECT_EQ(App::_editData->warps, (std::vector<int>{4, 4, 4, 4}));
+}
+
+// The chosen preset and effect wear the strip mark; a surprise takes it off
+// the preset (which can then be chosen again), and the preset-strip button,
+// which drops the effect, takes it off the effect.
+TEST_F(EffectsTest, TheChosenPresetAndEffectWearTheMark) {
+    const auto marked = [](const IconStrip& strip) {
+        std::vector<int> on;
+        for (int i = 0; i < int(strip.list()->dataProvider().size()); ++i) {
+            const auto* r =
+                static_cast<const ui::IconItemRenderer*>(strip.list()->itemRendererAt(i));
+            if (r && r->selectedSkin() && r->selectedSkin()->visible()) on.push_back(i);
+        }
+        return on;
+    };
+    QuorvelFaceScene& scene = openEditing();
+    EXPECT_EQ(marked(*scene.presetStrip()), std::vector<int>{});
+    tapCentre(*scene.presetStrip()->list()->itemRendererAt(3));
+    EXPECT_EQ(scene.warps(), (std::vector<int>{4, 4, 4, 4}));
+    EXPECT_EQ(marked(*scene.presetStrip()), std::vector<int>{3});
+
+    tapCentre(*scene.surpriseButton());
+    EXPECT_EQ(marked(*scene.presetStrip()), std::vector<int>{});
+    tapCentre(*scene.presetStrip()->list()->itemRendererAt(3));
+    EXPECT_EQ(scene.warps(), (std::vector<int>{4, 4, 4, 4}));
+
+    tapCentre(*scene.effectButton());
+    advance(1.0);
+    tapCentre(*scene.effectStrip()->list()->itemRendererAt(2));
+    EXPECT_EQ(scene.filter(), 2);
+    EXPECT_EQ(marked(*scene.effectStrip()), std::vector<int>{2});
+    tapCentre(*scene.presetButton());
+    EXPECT_EQ(scene.filter(), -1);
+    EXPECT_EQ(marked(*scene.effectStrip()), std::vector<int>{});
 }
