@@ -5,8 +5,10 @@
 #include "ext/WarpView.h"
 #include "morph/FaceData.h"
 #include "scenes/SaveShareAir.h"
+#include "support/ImageCheck.h"
 #include "support/TestPaths.h"
 #include "ui/List.h"
+#include "utils/ExportImage.h"
 
 using shell_test::RoadsHarness;
 using Seen = std::vector<std::string>;
@@ -306,6 +308,33 @@ std::shared_ptr<QuorvelFaceScene> editWithChoices(RoadsHarness& r) {
     return editor;
 }
 
+// The shared picture is the record's export with the watermark: the same
+// as the export without it everywhere but in the mark's box, and far from
+// it there.
+void expectWatermarkedExportOf(const EditRecord& record, const raster::BitmapData& shared) {
+    const auto bare = ExportImage::getfullImage(record, false);
+    ASSERT_TRUE(bare);
+    const auto logo = ExportImage::Logo();
+    const raster::Point corner =
+        ExportImage::logoCorner(bare->width(), bare->height(), logo->width(), logo->height());
+    const raster::Rect mark{corner.x, corner.y, double(logo->width()), double(logo->height())};
+    const auto cut = [&](const raster::BitmapData& picture) {
+        auto box =
+            std::make_shared<raster::BitmapData>(logo->width(), logo->height(), true, 0xFF000000);
+        box->copyPixels(picture, mark, {0, 0});
+        return box;
+    };
+    EXPECT_GT(testing_support::meanDifference(*cut(shared), *cut(*bare)), 5)
+        << "the watermark is on the shared picture";
+    const auto without = [&](const raster::BitmapData& picture) {
+        auto rest = picture.clone();
+        rest->fillRect(mark, 0xFF000000);
+        return rest;
+    };
+    EXPECT_LT(testing_support::meanDifference(*without(shared), *without(*bare)), 0.5)
+        << "the picture is the record's export";
+}
+
 }  // namespace
 
 TEST(RoadsToTheEditor, ShareWaitsExportsOpensTheShareSceneAndComesBackToTheSameChoices) {
@@ -322,6 +351,10 @@ TEST(RoadsToTheEditor, ShareWaitsExportsOpensTheShareSceneAndComesBackToTheSameC
     EXPECT_EQ(App::exportBD->width(), App::_statImage->width());
     EXPECT_EQ(App::exportBD->height(), App::_statImage->height());
     EXPECT_EQ(r.covers(), 0);
+    // The road's picture is the record's export with the watermark: the
+    // same as the export without it everywhere but where the mark goes.
+    const auto first = App::exportBD->clone();
+    expectWatermarkedExportOf(*App::_editData, *first);
 
     // Any opening notice of the scene is modal: Back works once it has gone.
     r.h.clock->advance(3100);
@@ -336,6 +369,17 @@ TEST(RoadsToTheEditor, ShareWaitsExportsOpensTheShareSceneAndComesBackToTheSameC
     ASSERT_NE(rebuilt, editor);
     EXPECT_EQ(rebuilt->warps(), (std::vector<int>{3}));
     EXPECT_EQ(rebuilt->filter(), 1);
+
+    // Shared again without a touch: the same picture as the first time.
+    r.h.clock->advance(2500);
+    r.h.tapCentre(*rebuilt->shareButton());
+    r.run(3000, "scene");
+    ASSERT_NE(App::exportBD, nullptr);
+    EXPECT_LT(testing_support::meanDifference(*App::exportBD, *first), 0.5);
+    r.h.clock->advance(3100);
+    r.h.tapCentre(*r.app().currentScene()->mBackButton);
+    r.run(2000, "editing");
+    rebuilt = r.editor();
 
     // Its Back leads to the menu.
     r.h.clock->advance(100);
