@@ -3,8 +3,9 @@
 # size (the floor of this stack: Qt, the window, a GL context, one cleared
 # frame), one after the other on the same X screen, and reports side by side:
 # the time from the launch to the window's mapping and to its first picture
-# that is not black, the time to the main menu (the gallery button's light
-# blue at its place), and the resident memory once each stands idle.
+# that is not black, the time to the main menu (the camera button, the first
+# to grow in, showing its light blue), and the resident memory once each
+# stands idle.
 #
 #   xvfb-run -a -s "-screen 0 1280x1024x24" bench/launch.sh [BUILD_DIR]
 #
@@ -19,10 +20,10 @@ pid=""
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 export LIBGL_ALWAYS_SOFTWARE=1 QT_QPA_PLATFORM=xcb
 
-# The gallery button's top-left part in window pixels: the logical stage is
+# The camera button's top-left part in window pixels: the logical stage is
 # 320 by 480 at two pixels a point, the 80-point button's left edge at
-# 160 - 40, its top at 0.65 of the height; 24 points in from both.
-menu_at="288,672"
+# 160 - 2 x 80, its top at 0.65 of the height; 24 points in from both.
+menu_at="48,672"
 menu_colour="0096C8"  # green above 150, blue above 200, as the button shows
 
 # Runs the probe on a program; prints its report lines and keeps its pid.

@@ -253,23 +253,37 @@ void Context3D::present() {
     current("Context3D::present");
     if (backFramebuffer_ == 0)
         throw GpuError("Context3D::present: the back buffer is not configured");
-    auto* gl = core_->gl;
     if (window_) {
-        const unsigned source = readableBackBuffer();
-        const qreal ratio = window_->devicePixelRatio();
-        const int w = int(std::lround(window_->width() * ratio));
-        const int h = int(std::lround(window_->height() * ratio));
-        gl->glDisable(GL_SCISSOR_TEST);
-        gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
-        gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, context_->defaultFramebufferObject());
-        gl->glBlitFramebuffer(0, 0, backWidth_, backHeight_, 0, 0, w, h, GL_COLOR_BUFFER_BIT,
-                              GL_LINEAR);
+        blitToWindow();
         context_->swapBuffers(window_);
     } else {
-        gl->glFlush();
+        core_->gl->glFlush();
     }
     bindTargetFramebuffer();
     core_->checkError("Context3D::present");
+}
+
+void Context3D::copyToWindow() {
+    current("Context3D::copyToWindow");
+    if (backFramebuffer_ == 0)
+        throw GpuError("Context3D::copyToWindow: the back buffer is not configured");
+    if (!window_) return;
+    blitToWindow();
+    bindTargetFramebuffer();
+    core_->checkError("Context3D::copyToWindow");
+}
+
+void Context3D::blitToWindow() {
+    auto* gl = core_->gl;
+    const unsigned source = readableBackBuffer();
+    const qreal ratio = window_->devicePixelRatio();
+    const int w = int(std::lround(window_->width() * ratio));
+    const int h = int(std::lround(window_->height() * ratio));
+    gl->glDisable(GL_SCISSOR_TEST);
+    gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+    gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, context_->defaultFramebufferObject());
+    gl->glBlitFramebuffer(0, 0, backWidth_, backHeight_, 0, 0, w, h, GL_COLOR_BUFFER_BIT,
+                          GL_LINEAR);
 }
 
 void Context3D::drawToBitmapData(raster::BitmapData& bitmap) {

@@ -121,6 +121,12 @@ class Context3D {
                unsigned stencil = 0, unsigned mask = ALL);
     // Copies the back buffer into the window and shows it (headless: flush).
     void present();
+    // Copies the back buffer into the window's own buffer without showing
+    // it, for a window not shown yet: the first copy costs far more than the
+    // others (the software GPU builds its copy program and the window's
+    // buffers then), and paid before the window maps, the window's first
+    // picture follows its mapping at once. Headless: nothing.
+    void copyToWindow();
     // Reads the back buffer synchronously into `bitmap`, top row first, into
     // the area both share from their top-left corners; the rest of the
     // bitmap is left as it was.
@@ -177,6 +183,8 @@ class Context3D {
     void bindTargetFramebuffer();
     void applyViewportAndScissor();
     unsigned readableBackBuffer();
+    // The back buffer, scaled to the window's pixel size, into the window's buffer.
+    void blitToWindow();
     void releaseBackBuffer();
     int targetWidth() const;
     int targetHeight() const;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "display/Display.h"
+#include "gpu/Context3D.h"
 #include "gpu/GpuLayer.h"
 #include "host/ActivationWatch.h"
 #include "host/HostWindow.h"
@@ -65,16 +66,19 @@ DesktopHost::DesktopHost(int& argc, char** argv) {
     // shown only once the display has drawn its first frame (the start-up
     // picture): the window's first picture is that frame, never a black one.
     window_->create();
-    display::Display::setPresentGate([window = window_.get()] {
+    nativeStage_ = std::make_unique<display::NativeStage>(device.screenWidth, device.screenHeight);
+    const auto layer = std::make_shared<gpu::GpuLayer>(window_.get());
+    nativeStage_->gpuLayers().push_back(layer);
+    display::Display::setPresentGate([window = window_.get(), layer = layer.get()] {
         if (!window->isVisible()) {
+            // The frame goes into the window's buffer before the window
+            // maps, so that the expose that follows presents it at once.
+            if (gpu::Context3D* context = layer->context3D()) context->copyToWindow();
             window->show();
             return false;  // presented when the window is exposed
         }
         return window->isExposed();
     });
-
-    nativeStage_ = std::make_unique<display::NativeStage>(device.screenWidth, device.screenHeight);
-    nativeStage_->gpuLayers().push_back(std::make_shared<gpu::GpuLayer>(window_.get()));
     activation_ = std::make_unique<ActivationWatch>();
 }
 
