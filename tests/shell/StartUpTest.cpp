@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <cstdlib>
+
 #include "ShellHarness.h"
+#include "gpu/Context3D.h"
+#include "raster/BitmapData.h"
+#include "support/TestPaths.h"
 
 using shell_test::ShellHarness;
 
@@ -125,4 +131,40 @@ TEST(StartUpChain, AFailingRichLevelFallsBackToTheNext) {
     EXPECT_TRUE(h.air->started());
     EXPECT_EQ(h.air->background(), nullptr);
     EXPECT_TRUE(h.nativeStage->children().empty());  // the picture left the native stage
+}
+
+// The display's first frame is the start-up picture under the loading bar:
+// the window, shown by that frame, shows it first, neither black nor the
+// menu.
+TEST(StartUpFirstFrame, IsTheStartUpPictureUnderTheLoadingBar) {
+    ShellHarness h;
+    h.realGpu = true;
+    h.launch("phone");
+    auto drawn = [&] { return h.air->display() && h.air->display()->framesDrawn() > 0; };
+    for (int i = 0; i < 1000 && !drawn(); ++i) h.clock->advance(1);
+    ASSERT_TRUE(drawn());
+    ASSERT_TRUE(h.app());
+    EXPECT_FALSE(h.app()->mainMenu());
+
+    raster::BitmapData frame(640, 960, false, 0xFF000000);
+    h.nativeStage->gpuLayers().front()->context3D()->drawToBitmapData(frame);
+    const QImage picture =
+        QImage(QString::fromStdString(
+                   (testing_support::assetsDir() / "startup" / "preloader_960_640.jpg").string()))
+            .convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(picture.size(), QSize(640, 960));
+    // Above the bar (its top at 0.85 of the height) the frame is the picture.
+    double difference = 0;
+    int samples = 0;
+    for (int y = 0; y < 780; y += 7) {
+        for (int x = 0; x < 640; x += 7) {
+            const std::uint32_t a = frame.getPixel32(x, y);
+            const QRgb b = picture.pixel(x, y);
+            difference += std::abs(int((a >> 16) & 0xFF) - qRed(b)) +
+                          std::abs(int((a >> 8) & 0xFF) - qGreen(b)) +
+                          std::abs(int(a & 0xFF) - qBlue(b));
+            samples += 3;
+        }
+    }
+    EXPECT_LT(difference / samples, 3.0);
 }
