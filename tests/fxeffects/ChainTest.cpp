@@ -4,6 +4,7 @@
 #include <QImage>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "EffectRender.h"
 #include "display/Display.h"
@@ -17,6 +18,8 @@
 #include "gpu/image/effects/FxTiltShiftEffect.h"
 #include "gpu/image/effects/FxToonEffect.h"
 #include "gpu/image/filters/FxBrightPass.h"
+#include "gpu/image/filters/FxEmboss.h"
+#include "gpu/image/filters/FxSepia.h"
 #include "gpu/image/filters/FxSobelEdges.h"
 #include "gpu/image/filters/FxUnsharpMask.h"
 #include "gpu/image/filters/FxVignette.h"
@@ -45,10 +48,12 @@ struct PhotoPipeline {
         pipeline.init(ctx, 0, false, picture.width(), picture.height(), picture.width(),
                       picture.height());
     }
-    raster::BitmapData render(const IFxProcessorPtr& chain) {
+    raster::BitmapData render(const IFxProcessorPtr& chain) { return render(std::vector{chain}); }
+    // The processors added to the pipeline one after the other.
+    raster::BitmapData render(const std::vector<IFxProcessorPtr>& processors) {
         ctx->configureBackBuffer(picture.width(), picture.height(), 0, false);
         pipeline.uploadBitmap(picture);
-        pipeline.addProcessor(chain);
+        for (const IFxProcessorPtr& processor : processors) pipeline.addProcessor(processor);
         ctx->clear(0, 0, 0, 1);
         raster::BitmapData out(picture.width(), picture.height(), false, 0xFF000000);
         pipeline.renderToBitmapData(out);
@@ -156,6 +161,64 @@ TEST_P(EffectChain, ChangesThePhotoAndGivesTheSamePictureWhenAddedAgain) {
 
 INSTANTIATE_TEST_SUITE_P(Table, EffectChain, testing::Range(0, FxProcessors::EFFECT_COUNT),
                          [](const auto& info) { return "Effect" + std::to_string(info.param); });
+
+// Each effect is the chain its id names: its members, with their
+// parameters, added to the pipeline one after the other, each reading the
+// previous one's output. A member swapped for another, two members swapped
+// or a parameter changed gives another picture.
+struct ChainMakeUp {
+    int id;
+    std::function<std::vector<IFxProcessorPtr>()> members;
+};
+
+class EffectMakeUp : public testing::TestWithParam<ChainMakeUp> {};
+
+TEST_P(EffectMakeUp, IsItsMembersRunOneAfterTheOther) {
+    REQUIRE_GPU_CONTEXT(ctx);
+    FxProcessors table;
+    PhotoPipeline run(ctx);
+    const raster::BitmapData chain = run.render(table.getImgProc(GetParam().id));
+    const std::vector<IFxProcessorPtr> members = GetParam().members();
+    const raster::BitmapData oneByOne = run.render(members);
+    EXPECT_LE(maxDifference(chain, oneByOne), 1);
+    EXPECT_GT(maxDifference(chain, run.picture), 20);
+    for (const IFxProcessorPtr& member : members) member->dispose();
+    run.pipeline.dispose();
+    table.dispose();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EffectMakeUp,
+    testing::Values(
+        ChainMakeUp{0,
+                    [] {
+                        return std::vector<IFxProcessorPtr>{
+                            std::make_shared<FxSepia>(), std::make_shared<FxVignette>(0.3, 0.75)};
+                    }},
+        ChainMakeUp{1,
+                    [] {
+                        return std::vector<IFxProcessorPtr>{
+                            std::make_shared<FxAnselEffect>(),
+                            std::make_shared<FxUnsharpMask>(3, 0.25),
+                            std::make_shared<FxVignette>(0.3, 0.75)};
+                    }},
+        ChainMakeUp{
+            2, [] { return std::vector<IFxProcessorPtr>{std::make_shared<FxSaharaEffect>()}; }},
+        ChainMakeUp{
+            3, [] { return std::vector<IFxProcessorPtr>{std::make_shared<FxHDREffect>(1.2, 9)}; }},
+        ChainMakeUp{4,
+                    [] {
+                        return std::vector<IFxProcessorPtr>{
+                            std::make_shared<FxToonEffect>(2, 10, 0.15, 0.15, 0.2, 0.15),
+                            std::make_shared<FxGeorgiaEffect>()};
+                    }},
+        ChainMakeUp{5, [] { return std::vector<IFxProcessorPtr>{std::make_shared<FxEmboss>(1)}; }},
+        ChainMakeUp{6,
+                    [] {
+                        return std::vector<IFxProcessorPtr>{std::make_shared<FxGeorgiaEffect>(),
+                                                            std::make_shared<FxSobelEdges>(0.2)};
+                    }}),
+    [](const auto& info) { return "Effect" + std::to_string(info.param.id); });
 
 // --- every processor of this package, with parameters away from defaults ----
 
