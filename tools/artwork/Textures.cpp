@@ -51,7 +51,9 @@ namespace {
 // A scene's background fills a texture of its own, apart from those of the
 // other scenes: an atlas is kept as a texture only while something shows one
 // of its pictures, so the menu keeps only its own background, not the four
-// others. The controls are small and shared by every scene.
+// others. The editor's and the share scene's own controls (strips, slider,
+// share buttons) go with the editor's background; the controls of the menu
+// and the roads are shared.
 const std::string MENU = "menu";
 const std::string COVER = "cover";
 const std::string INFO = "info";
@@ -380,21 +382,21 @@ std::vector<TextureSpec> textureCatalogue(const TextureInputs& in) {
          iconButton(ButtonStyle::Slate, "New photo", 12, icons::newPhoto, 22, 3)},
         {"btnquorvel",
          {50, 44},
-         CONTROLS,
+         EDITOR,
          iconButton(ButtonStyle::Sky, "Quorvel", 9, icons::face, 18, 2)},
         {"btnfilter",
          {50, 44},
-         CONTROLS,
+         EDITOR,
          iconButton(ButtonStyle::Sky, "Effects", 9, icons::effects, 18, 2)},
         {"btnshare",
          {64, 32},
-         CONTROLS,
+         EDITOR,
          [](QPainter& p, QSizeF s) {
              drawPill(p, s, ButtonStyle::Warm, icons::share, "Share", false);
          }},
         {"btnsurprise",
          {50, 44},
-         CONTROLS,
+         EDITOR,
          iconButton(ButtonStyle::Warm, "Surprise", 9, icons::dice, 18, 2)},
     };
     if (!in.presetFaces.empty()) {
@@ -405,13 +407,13 @@ std::vector<TextureSpec> textureCatalogue(const TextureInputs& in) {
                          drawMenuTitle(p, s, face);
                      }});
     }
-    t.push_back({"strip_selected", {60, 60}, CONTROLS, drawStripMark});
+    t.push_back({"strip_selected", {60, 60}, EDITOR, drawStripMark});
     t.push_back({"thumb_missing", {100, 120}, CONTROLS, drawMissingThumbnail});
     for (std::size_t i = 0; i < in.presetFaces.size(); ++i) {
         t.push_back(
             {"Qvl_iph_" + std::to_string(i + 1),
              {60, 60},
-             CONTROLS,
+             EDITOR,
              [face = in.presetFaces[i]](QPainter& p, QSizeF s) { drawPresetIcon(p, s, face); }});
     }
     const char* const effectNames[] = {"filter_01", "filter_05", "filter_08", "filter_09",
@@ -419,7 +421,7 @@ std::vector<TextureSpec> textureCatalogue(const TextureInputs& in) {
     for (std::size_t i = 0; i < in.effectPictures.size(); ++i) {
         t.push_back({effectNames[i],
                      {60, 60},
-                     CONTROLS,
+                     EDITOR,
                      [picture = in.effectPictures[i]](QPainter& p, QSizeF s) {
                          drawEffectThumbnail(p, s, picture);
                      }});
@@ -427,35 +429,35 @@ std::vector<TextureSpec> textureCatalogue(const TextureInputs& in) {
     const std::vector<TextureSpec> rest = {
         {"background-inset-skin",
          {320, 20},
-         CONTROLS,
+         EDITOR,
          [](QPainter& p, QSizeF s) { drawTrack(p, s, false); }},
         {"background-down-skin",
          {320, 20},
-         CONTROLS,
+         EDITOR,
          [](QPainter& p, QSizeF s) { drawTrack(p, s, true); }},
         {"button-up-skin",
          {28, 28},
-         CONTROLS,
+         EDITOR,
          [](QPainter& p, QSizeF s) { drawThumb(p, s, false); }},
         {"button-selected-up-skin",
          {28, 28},
-         CONTROLS,
+         EDITOR,
          [](QPainter& p, QSizeF s) { drawThumb(p, s, true); }},
         {"dir",
          {200, 60},
-         CONTROLS,
+         EDITOR,
          [](QPainter& p, QSizeF s) { drawShareButton(p, s, icons::album, "Save to album"); }},
         {"twitter",
          {200, 60},
-         CONTROLS,
+         EDITOR,
          [](QPainter& p, QSizeF s) { drawShareButton(p, s, icons::bird, "Twitter"); }},
         {"facebook",
          {200, 60},
-         CONTROLS,
+         EDITOR,
          [](QPainter& p, QSizeF s) { drawShareButton(p, s, icons::facebook, "Facebook"); }},
         {"mail",
          {200, 60},
-         CONTROLS,
+         EDITOR,
          [](QPainter& p, QSizeF s) { drawShareButton(p, s, icons::mail, "E-mail"); }},
     };
     t.insert(t.end(), rest.begin(), rest.end());
