@@ -15,6 +15,7 @@
 #include "runtime/AppWindow.h"
 #include "runtime/ManualClock.h"
 #include "support/PhotoFixtures.h"
+#include "support/ScratchPath.h"
 #include "support/SuiteWidgetApplication.h"
 
 using namespace testing_support;
@@ -48,7 +49,7 @@ class DesktopDevicesTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(DesktopDevicesTest, TheFileDialogRollReportsAChoiceOrACancel) {
-    const auto dir = std::filesystem::temp_directory_path() / "quorvel-roll-dialog-test";
+    const auto dir = testing_support::scratchPath("quorvel-roll-dialog-test");
     std::filesystem::create_directories(dir);
     const std::string photo = (dir / "photo.jpg").string();
     writeFile(photo, quadrantJpeg(16, 16));

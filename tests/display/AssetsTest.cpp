@@ -12,6 +12,7 @@
 #include "runtime/Clock.h"
 #include "runtime/Console.h"
 #include "runtime/ManualClock.h"
+#include "support/ScratchPath.h"
 
 using namespace display;
 
@@ -32,10 +33,9 @@ void savePng(const std::filesystem::path& file, int w, int h, std::uint32_t argb
 class AssetsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ =
-            std::filesystem::temp_directory_path() /
-            ("quorvel-assets-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = testing_support::scratchPath(
+            std::string("quorvel-assets-") +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir_ / "textures" / "2x");
         std::filesystem::create_directories(dir_ / "audio" / "effects");
         previous_ = runtime::AppFolder::path();

@@ -12,6 +12,7 @@
 #include "runtime/Console.h"
 #include "runtime/ManualClock.h"
 #include "runtime/WorkerPool.h"
+#include "support/ScratchPath.h"
 #include "support/TestPaths.h"
 
 using runtime::Event;
@@ -254,7 +255,7 @@ TEST_F(FaceSearch, AnUnusableCascadeEndsInNoFaceWithTheCauseLogged) {
         const char* content;  // nullptr: no file
         const char* logged;
     };
-    const auto dir = std::filesystem::temp_directory_path() / "quorvel-bad-cascade";
+    const auto dir = testing_support::scratchPath("quorvel-bad-cascade");
     for (const Case& c :
          {Case{"missing", nullptr, "cannot open"},
           Case{"not XML", "<opencv_storage><unclosed", "does not parse"},

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "gallery/GalleryFixture.h"
+#include "support/ScratchPath.h"
 
 using testing_support::GalleryFixture;
 
@@ -73,8 +74,7 @@ TEST_F(GalleryItemRendererTest, WidthsAreRememberedByListIndexForTheWholeRun) {
 }
 
 TEST_F(GalleryItemRendererTest, AThumbnailFromAFileIsRefused) {
-    const std::string file =
-        (std::filesystem::temp_directory_path() / "quorvel-thumb.png").string();
+    const std::string file = testing_support::scratchPath("quorvel-thumb", ".png").string();
     testing_support::writeFile(file,
                                testing_support::encode(testing_support::quadrants(50, 50), "PNG"));
     show({photo(picture(20, 20), file)});

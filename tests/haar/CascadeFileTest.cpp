@@ -10,6 +10,7 @@
 #include "haar/CascadeDocument.h"
 #include "haar/HaarCascade.h"
 #include "runtime/WorkerPool.h"
+#include "support/ScratchPath.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -29,7 +30,7 @@ TEST(CascadeFile, IsTheConverterOutputOfTheOpenCVDataFile) {
     const auto tool = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() /
                       "tools" / "cascade_convert";
     ASSERT_TRUE(std::filesystem::exists(tool)) << tool;
-    const auto out = std::filesystem::temp_directory_path() / "quorvel-cascade-convert.xml";
+    const auto out = testing_support::scratchPath("quorvel-cascade-convert", ".xml");
     const std::string command = tool.string() + " " + source.string() + " " + out.string();
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     const std::string converted = readFile(out);

@@ -10,6 +10,7 @@
 #include "support/LocalHttpServer.h"
 #include "support/PhotoFixtures.h"
 #include "support/ProcessMemory.h"
+#include "support/ScratchPath.h"
 
 using runtime::FetchFailure;
 using runtime::FetchRequest;
@@ -195,7 +196,8 @@ TEST_F(AddressPolicyTest, ACancelledTransferAnswersNothing) {
 TEST_F(AddressPolicyTest, APictureLoadWithThePolicyCheckRefusesFilesAndOversizedDownloads) {
     using runtime::PictureLoader;
     const std::string png = testing_support::encode(testing_support::quadrants(4, 3), "PNG");
-    testing_support::writeFile(std::filesystem::temp_directory_path() / "quorvel-policy.png", png);
+    const auto local = testing_support::scratchPath("quorvel-policy", ".png");
+    testing_support::writeFile(local, png);
     server_.set("/good.png", Response::of(png));
     server_.set("/huge.png", Response::of(png).announcing(41ll << 20));
     server_.set("/broken.png", Response::of("not a picture"));
@@ -205,10 +207,8 @@ TEST_F(AddressPolicyTest, APictureLoadWithThePolicyCheckRefusesFilesAndOversized
         const char* cause;
     } cases[] = {
         {server_.url("/good.png"), true, ""},
-        {(std::filesystem::temp_directory_path() / "quorvel-policy.png").string(), false,
-         "refused"},
-        {"file://" + (std::filesystem::temp_directory_path() / "quorvel-policy.png").string(),
-         false, "refused"},
+        {local.string(), false, "refused"},
+        {"file://" + local.string(), false, "refused"},
         {server_.url("/huge.png"), false, "announced"},
         {server_.url("/broken.png"), false, "not a picture"},
         {server_.url("/missing.png"), false, "404"},
@@ -227,7 +227,7 @@ TEST_F(AddressPolicyTest, APictureLoadWithThePolicyCheckRefusesFilesAndOversized
             EXPECT_TRUE(contains(*error, c.cause)) << c.location << ": " << *error;
         }
     }
-    std::filesystem::remove(std::filesystem::temp_directory_path() / "quorvel-policy.png");
+    std::filesystem::remove(local);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include "runtime/Console.h"
 #include "runtime/ManualClock.h"
 #include "runtime/URLLoader.h"
+#include "support/ScratchPath.h"
 
 using runtime::Event;
 using runtime::URLLoader;
@@ -17,7 +18,7 @@ namespace {
 class LoaderTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / "quorvel-loader-test";
+        dir_ = testing_support::scratchPath("quorvel-loader-test");
         std::filesystem::create_directories(dir_ / "data");
         std::ofstream(dir_ / "data" / "a.txt") << "hello";
         previous_ = runtime::AppFolder::path();

@@ -15,6 +15,7 @@
 
 #include "runtime/Console.h"
 #include "runtime/DataFolder.h"
+#include "support/ScratchPath.h"
 #include "support/TempDataFolder.h"
 
 using runtime::LocalStore;
@@ -26,8 +27,7 @@ namespace {
 class LocalStoreTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("quorvel-store-" + std::to_string(::getpid()));
+        dir_ = testing_support::scratchPath("quorvel-store");
         std::filesystem::remove_all(dir_);
         runtime::DataFolder::set(dir_);
         LocalStore::closeAll();

@@ -8,6 +8,7 @@
 #include "runtime/PictureLoader.h"
 #include "support/ImageCheck.h"
 #include "support/PhotoFixtures.h"
+#include "support/ScratchPath.h"
 #include "support/TestPaths.h"
 
 using runtime::Event;
@@ -19,7 +20,7 @@ namespace {
 class PictureLoaderTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / "quorvel-picture-loader-test";
+        dir_ = testing_support::scratchPath("quorvel-picture-loader-test");
         std::filesystem::create_directories(dir_);
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -18,6 +16,7 @@
 #include "scenes/SaveShareAir.h"
 #include "scenes/SceneFixture.h"
 #include "support/FakeSocialSharing.h"
+#include "support/ScratchPath.h"
 #include "utils/MsgPopup.h"
 
 namespace share_test {
@@ -55,10 +54,7 @@ class ShareFixture : public testing_support::SceneFixture {
         }
         Strings::init();
         SaveShareAir::msgInetShown = false;
-        static int counter = 0;
-        pictures_ =
-            std::filesystem::temp_directory_path() /
-            ("quorvel-pictures-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        pictures_ = testing_support::scratchPath("quorvel-pictures");
         std::filesystem::remove_all(pictures_);
         App::exportBD = std::make_shared<raster::BitmapData>(40, 30, false, 0xFF204080);
         previousSink_ = runtime::Console::setSink(

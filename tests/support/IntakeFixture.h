@@ -13,16 +13,17 @@
 #include "runtime/ManualClock.h"
 #include "support/FakeDevices.h"
 #include "support/PhotoFixtures.h"
+#include "support/ScratchPath.h"
 
 namespace testing_support {
 
 class IntakeFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("quorvel-intake-" +
-                std::string(
-                    ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()));
+        dir_ = scratchPath(
+            "quorvel-intake-" +
+            std::string(
+                ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()));
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
     }

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 
 #include "runtime/DataFolder.h"
 #include "runtime/LocalStore.h"
+#include "support/ScratchPath.h"
 
 namespace testing_support {
 
@@ -15,9 +14,7 @@ namespace testing_support {
 class TempDataFolder {
   public:
     TempDataFolder() {
-        static int counter = 0;
-        path_ = std::filesystem::temp_directory_path() /
-                ("quorvel-data-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        path_ = scratchPath("quorvel-data");
         std::filesystem::remove_all(path_);
         runtime::DataFolder::set(path_);
         runtime::LocalStore::closeAll();

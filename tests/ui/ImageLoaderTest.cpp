@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runtime/ManualClock.h"
+#include "support/ScratchPath.h"
 #include "ui/ImageLoader.h"
 
 using ui::ImageLoader;
@@ -53,7 +54,7 @@ std::string pngBytes(int width, int height) {
 class ImageLoaderTest : public ::testing::Test {
   protected:
     ImageLoaderTest() {
-        dir_ = std::filesystem::temp_directory_path() / "quorvel-image-loader-test";
+        dir_ = testing_support::scratchPath("quorvel-image-loader-test");
         std::filesystem::create_directories(dir_);
         write("a.png", pngBytes(30, 20));
         write("b.png", pngBytes(8, 40));
