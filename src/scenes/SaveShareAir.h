@@ -7,13 +7,13 @@
 #include <string>
 
 #include "device/NetworkInfo.h"
-#include "device/SocialSharing.h"
 #include "display/Button.h"
 #include "display/Sprite.h"
 #include "display/Texture.h"
 #include "raster/Geometry.h"
 #include "runtime/Clock.h"
 #include "scenes/Scene.h"
+#include "sharing/SocialSharing.h"
 #include "utils/CameraRollA.h"
 #include "utils/MsgPopup.h"
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "device/DesktopSocialSharing.h"
-#include "device/GraphValue.h"
 #include "runtime/ManualClock.h"
+#include "sharing/DesktopSocialSharing.h"
+#include "sharing/GraphValue.h"
 #include "support/FakeSocialSharing.h"
 
 using device::DesktopSocialSharing;

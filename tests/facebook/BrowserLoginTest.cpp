@@ -1,4 +1,4 @@
-#include "device/BrowserLogin.h"
+#include "sharing/BrowserLogin.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>

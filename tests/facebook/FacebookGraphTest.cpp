@@ -1,12 +1,12 @@
-#include "device/FacebookGraph.h"
+#include "sharing/FacebookGraph.h"
 
 #include <QImage>
 #include <QRandomGenerator>
 #include <filesystem>
 
 #include "BuildSettings.h"
-#include "device/DesktopSocialSharing.h"
 #include "runtime/Console.h"
+#include "sharing/DesktopSocialSharing.h"
 #include "support/FakeSecretStore.h"
 #include "support/ImageCheck.h"
 #include "support/LoginFixture.h"

@@ -11,16 +11,16 @@
 #include <QWindow>
 #include <filesystem>
 
-#include "device/DesktopSocialSharing.h"
-#include "device/MailAccount.h"
-#include "device/MailComposer.h"
-#include "device/SocialSharing.h"
 #include "host/HostWindow.h"
+#include "mail/MailAccount.h"
+#include "mail/MailComposer.h"
 #include "mail/MailFixture.h"
 #include "mail/MailReader.h"
 #include "mail/SmtpTestServer.h"
 #include "runtime/Console.h"
 #include "runtime/LocalStore.h"
+#include "sharing/DesktopSocialSharing.h"
+#include "sharing/SocialSharing.h"
 #include "support/FakeSecretStore.h"
 #include "support/TempDataFolder.h"
 #include "support/TestPaths.h"

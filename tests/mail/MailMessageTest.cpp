@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "device/MailAddress.h"
-#include "device/MailMessage.h"
+#include "mail/MailAddress.h"
+#include "mail/MailMessage.h"
 #include "mail/MailReader.h"
 
 using device::MailAddress;

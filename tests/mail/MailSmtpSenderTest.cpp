@@ -1,9 +1,9 @@
 #include <QTimer>
 #include <optional>
 
-#include "device/MailSmtpSender.h"
 #include "mail/MailFixture.h"
 #include "mail/MailReader.h"
+#include "mail/MailSmtpSender.h"
 #include "mail/SmtpTestServer.h"
 
 using device::MailAccount;

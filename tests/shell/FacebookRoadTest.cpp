@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "RoadsHarness.h"
-#include "device/SocialSharing.h"
 #include "scenes/GalleryScene.h"
+#include "sharing/SocialSharing.h"
 #include "support/EventLoop.h"
 #include "support/FakeSocialSharing.h"
 #include "support/LocalHttpServer.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "device/SocialSharing.h"
+#include "sharing/SocialSharing.h"
 
 namespace testing_support {
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "device/BrowserLogin.h"
+#include "sharing/BrowserLogin.h"
 #include "support/EventLoop.h"
 #include "support/LocalHttpServer.h"
 

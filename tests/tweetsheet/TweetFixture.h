@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "device/SocialSharing.h"
-#include "device/TweetSheetDesktop.h"
+#include "sharing/SocialSharing.h"
+#include "sharing/TweetSheetDesktop.h"
 #include "support/FakeSecretStore.h"
 #include "support/LoginFixture.h"
 

@@ -9,8 +9,8 @@
 #include <QtTest/QTest>
 
 #include "BuildSettings.h"
-#include "device/DesktopSocialSharing.h"
-#include "device/TweetAuth.h"
+#include "sharing/DesktopSocialSharing.h"
+#include "sharing/TweetAuth.h"
 #include "support/ImageCheck.h"
 #include "tweetsheet/TweetFixture.h"
 
