@@ -20,9 +20,10 @@ pid=""
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 export LIBGL_ALWAYS_SOFTWARE=1 QT_QPA_PLATFORM=xcb
 
-# The camera button's top-left part in window pixels: the logical stage is
-# 320 by 480 at two pixels a point, the 80-point button's left edge at
-# 160 - 2 x 80, its top at 0.65 of the height; 24 points in from both.
+# A point of the camera button's upper left part in window pixels (the
+# logical stage is 320 by 480 at two pixels a point; on the phone the
+# button's top-left corner stands at about (11, 312) points, its top at 0.65
+# of the height), which its light blue covers once it has grown.
 menu_at="48,672"
 menu_colour="0096C8"  # green above 150, blue above 200, as the button shows
 
