@@ -15,7 +15,6 @@ SecretStoreKeychain::SecretStoreKeychain(std::string service, int timeoutMs)
 }
 
 SecretStoreKeychain::~SecretStoreKeychain() {
-    *alive_ = false;
     // A job still running must not call back into a store that is gone.
     if (job_) QObject::disconnect(job_, nullptr, &context_, nullptr);
 }
@@ -146,7 +145,8 @@ void SecretStoreKeychain::answer(bool lasting, std::optional<std::string> secret
     current_ = {};
     QMetaObject::invokeMethod(
         &context_,
-        [this, alive = alive_, done = std::move(done), lasting, secret = std::move(secret)] {
+        [this, alive = alive_.watch(), done = std::move(done), lasting,
+         secret = std::move(secret)] {
             if (done.kind == Kind::Read) {
                 if (done.readDone) done.readDone(secret);
             } else if (done.done) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "device/SecretStore.h"
+#include "runtime/AliveToken.h"
 
 namespace QKeychain {
 class Job;
@@ -67,7 +68,7 @@ class SecretStoreKeychain : public SecretStore {
     std::deque<Operation> queue_;
     // Secrets the system's store did not take, for this run only.
     std::map<std::string, std::string> memory_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    runtime::AliveToken alive_;
     QObject context_;
     // The running job and the timer that gives up on it.
     QKeychain::Job* job_ = nullptr;

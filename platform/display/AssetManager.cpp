@@ -35,9 +35,7 @@ AssetManager::AssetManager(double scaleFactor) : scaleFactor_(scaleFactor) {
     }
 }
 
-AssetManager::~AssetManager() {
-    *alive_ = false;
-}
+AssetManager::~AssetManager() = default;
 
 void AssetManager::enqueue(const std::string& path) {
     std::filesystem::path resolved(path);
@@ -103,9 +101,9 @@ void AssetManager::loadQueue(Progress onProgress) {
     std::stable_partition(loading_->items.begin(), loading_->items.end(),
                           [](const Item& item) { return item.kind != Kind::Atlas; });
     loading_->bytes.resize(loading_->items.size());
-    std::weak_ptr<bool> alive = alive_;
+    const runtime::AliveToken::Watch alive = alive_.watch();
     runtime::callLater([this, alive] {
-        if (auto a = alive.lock(); a && *a) readNext();
+        if (*alive) readNext();
     });
 }
 
@@ -116,10 +114,9 @@ void AssetManager::readNext() {
     }
     if (loading.next < loading.items.size()) {
         const Item item = loading.items[loading.next];
-        std::weak_ptr<bool> alive = alive_;
+        const runtime::AliveToken::Watch alive = alive_.watch();
         runtime::fetch(item.location, [this, alive, item](runtime::FetchResult result) {
-            auto a = alive.lock();
-            if (!a || !*a) return;
+            if (!*alive) return;
             if (!result.ok) log("AssetManager: cannot load", item.location, result.error);
             loading_->bytes[loading_->next++] = std::move(result.bytes);
             readNext();
@@ -151,7 +148,7 @@ void AssetManager::finishNext() {
     Loading& loading = *loading_;
     const std::size_t index = loading.next;
     const Item item = loading.items[index];
-    std::weak_ptr<bool> alive = alive_;
+    const runtime::AliveToken::Watch alive = alive_.watch();
     std::string bytes;
     std::shared_ptr<raster::BitmapData> bitmap;
     if (loading.decoderIndex[index] != Loading::NOT_DECODED) {
@@ -160,7 +157,7 @@ void AssetManager::finishNext() {
         if (!decoded) {
             // Not decoded yet: the frames go on meanwhile.
             runtime::callLater([this, alive] {
-                if (auto a = alive.lock(); a && *a) finishNext();
+                if (*alive) finishNext();
             });
             return;
         }
@@ -179,9 +176,9 @@ void AssetManager::finishNext() {
     // Held: the callback may release this manager.
     auto progress = onProgress_;
     if (progress) progress(ratio);
-    if (auto a = alive.lock(); a && *a && loading_) {
+    if (*alive && loading_) {
         runtime::callLater([this, alive] {
-            if (auto a = alive.lock(); a && *a) finishNext();
+            if (*alive) finishNext();
         });
     }
 }

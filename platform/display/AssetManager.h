@@ -9,6 +9,7 @@
 
 #include "display/Texture.h"
 #include "display/TextureAtlas.h"
+#include "runtime/AliveToken.h"
 
 namespace display {
 
@@ -106,7 +107,7 @@ class AssetManager {
     // Mutable: asking for a freed atlas's texture makes it again.
     mutable std::map<std::string, Atlas> atlases_;
     std::vector<std::string> sounds_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    runtime::AliveToken alive_;
 };
 
 }  // namespace display

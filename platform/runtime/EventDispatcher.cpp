@@ -4,10 +4,9 @@
 
 namespace runtime {
 
-EventDispatcher::EventDispatcher() : alive_(std::make_shared<bool>(true)) {}
+EventDispatcher::EventDispatcher() = default;
 
 EventDispatcher::~EventDispatcher() {
-    *alive_ = false;
     for (auto& entry : entries_) entry->removed = true;
 }
 
@@ -53,7 +52,7 @@ void EventDispatcher::callListeners(Event& event) {
     for (const auto& entry : entries_) {
         if (entry->type == event.type) snapshot.push_back(entry);
     }
-    const std::shared_ptr<bool> alive = alive_;
+    const AliveToken::Watch alive = alive_.watch();
     event.currentTarget = this;
     for (const auto& entry : snapshot) {
         if (!*alive) return;
@@ -68,10 +67,10 @@ bool EventDispatcher::dispatchEvent(Event& event) {
     event.target = this;
     // The chain is taken before any handler runs, each link with its own
     // liveness flag, so a handler that destroys a parent ends the walk there.
-    std::vector<std::pair<EventDispatcher*, std::shared_ptr<bool>>> chain{{this, alive_}};
+    std::vector<std::pair<EventDispatcher*, AliveToken::Watch>> chain{{this, alive_.watch()}};
     if (event.bubbles) {
         for (EventDispatcher* parent = bubbleParent(); parent; parent = parent->bubbleParent()) {
-            chain.emplace_back(parent, parent->alive_);
+            chain.emplace_back(parent, parent->alive_.watch());
         }
     }
     for (auto& [dispatcher, alive] : chain) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/AliveToken.h"
 #include "runtime/Event.h"
 
 namespace runtime {
@@ -41,7 +42,7 @@ class EventDispatcher {
   protected:
     // True while this dispatcher exists; lets a caller that dispatches several
     // events in a row stop when a handler destroyed the dispatcher.
-    std::shared_ptr<const bool> aliveToken() const { return alive_; }
+    AliveToken::Watch aliveToken() const { return alive_.watch(); }
 
     // The next dispatcher up the chain for bubbling events; none by default.
     virtual EventDispatcher* bubbleParent() const { return nullptr; }
@@ -57,7 +58,7 @@ class EventDispatcher {
     void callListeners(Event& event);
 
     std::vector<std::shared_ptr<Entry>> entries_;
-    std::shared_ptr<bool> alive_;
+    AliveToken alive_;
     std::vector<std::unique_ptr<char>> anonymousKeys_;
 };
 

@@ -1,7 +1,6 @@
 #include "sharing/BrowserLogin.h"
 
 #include <QCryptographicHash>
-#include <QDesktopServices>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
@@ -9,6 +8,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include "device/Browser.h"
 #include "device/QtText.h"
 #include "runtime/Clock.h"
 #include "runtime/WholeNumber.h"
@@ -19,16 +19,6 @@ namespace device {
 namespace {
 
 using Fields = std::vector<std::pair<std::string, std::string>>;
-
-BrowserLogin::Browser& installedBrowser() {
-    static BrowserLogin::Browser browser;
-    return browser;
-}
-
-bool openInBrowser(const std::string& url) {
-    if (const auto& browser = installedBrowser()) return browser(url);
-    return QDesktopServices::openUrl(QUrl(qs(url)));
-}
 
 std::string base64url(const QByteArray& bytes) {
     return bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)
@@ -126,7 +116,7 @@ class BrowserLogin::Attempt {
         QObject::connect(&answerTimer_, &QTimer::timeout, &answerTimer_,
                          [this] { end(Result::Cancelled, "no answer from the browser in time"); });
         answerTimer_.start(settings_.answerTimeoutMs);
-        if (!openInBrowser(authorization.toString(QUrl::FullyEncoded).toStdString())) {
+        if (!Browser::create()->open(authorization.toString(QUrl::FullyEncoded).toStdString())) {
             fail("no browser could be opened");
         }
     }
@@ -312,13 +302,6 @@ std::string BrowserLogin::answerPage(const std::string& serviceName, bool signed
            " did not go through. Close this window and go back to the app to try again.</p>";
 }
 
-BrowserLogin::BrowserScope::BrowserScope(Browser browser)
-    : previous_(std::exchange(installedBrowser(), std::move(browser))) {}
-
-BrowserLogin::BrowserScope::~BrowserScope() {
-    installedBrowser() = std::move(previous_);
-}
-
 BrowserLogin::BrowserLogin() = default;
 
 BrowserLogin::~BrowserLogin() {
@@ -329,11 +312,11 @@ void BrowserLogin::start(const Settings& settings, Done done) {
     cancel();
     const auto id = ++attemptId_;
     attempt_ = std::make_unique<Attempt>(
-        settings, [this, id, alive = std::weak_ptr<bool>(alive_), done](Outcome outcome) {
+        settings, [this, id, alive = alive_.watch(), done](Outcome outcome) {
             // Always on a later turn, and never inside the attempt's own
             // calls, so that the attempt can go before `done` runs.
             runtime::callLater([this, id, alive, done, outcome = std::move(outcome)] {
-                if (!alive.lock() || id != attemptId_) return;
+                if (!*alive || id != attemptId_) return;
                 auto ended = std::move(attempt_);
                 done(outcome);
             });

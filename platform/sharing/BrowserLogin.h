@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/AliveToken.h"
 #include "runtime/Fetch.h"
 
 namespace device {
@@ -66,21 +67,6 @@ class BrowserLogin {
         Tokens tokens;
     };
     using Done = std::function<void(Outcome)>;
-
-    // Opens an address in the user's browser; false when that failed.
-    using Browser = std::function<bool(const std::string& url)>;
-    // Replaces the system browser for its lifetime (tests follow the address
-    // themselves).
-    class BrowserScope {
-      public:
-        explicit BrowserScope(Browser browser);
-        ~BrowserScope();
-        BrowserScope(const BrowserScope&) = delete;
-        BrowserScope& operator=(const BrowserScope&) = delete;
-
-      private:
-        Browser previous_;
-    };
 
     BrowserLogin();
     ~BrowserLogin();
@@ -147,7 +133,7 @@ class BrowserLogin {
     std::unique_ptr<Attempt> attempt_;
     // Tells a late outcome of a dropped attempt from the running one's.
     std::uint64_t attemptId_ = 0;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    runtime::AliveToken alive_;
 };
 
 }  // namespace device

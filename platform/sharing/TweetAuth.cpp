@@ -23,12 +23,12 @@ void TweetAuth::authorize(Done done) {
     cancel();
     done_ = std::move(done);
     const auto attempt = attempt_;
-    store_->read(REFRESH_TOKEN_KEY, [this, attempt, alive = std::weak_ptr<bool>(alive_)](
-                                        std::optional<std::string> token) {
-        if (!alive.lock() || attempt != attempt_) return;
-        if (token && !token->empty()) return refresh(*token);
-        login();
-    });
+    store_->read(REFRESH_TOKEN_KEY,
+                 [this, attempt, alive = alive_.watch()](std::optional<std::string> token) {
+                     if (!*alive || attempt != attempt_) return;
+                     if (token && !token->empty()) return refresh(*token);
+                     login();
+                 });
 }
 
 void TweetAuth::refresh(const std::string& refreshToken) {
@@ -47,10 +47,9 @@ void TweetAuth::refreshed(const runtime::FetchResult& answer) {
     if (answer.status == 400 || answer.status == 401) {
         // The refresh token was revoked, expired or used up: a new login.
         const auto attempt = attempt_;
-        store_->remove(REFRESH_TOKEN_KEY,
-                       [this, attempt, alive = std::weak_ptr<bool>(alive_)](bool) {
-                           if (alive.lock() && attempt == attempt_) login();
-                       });
+        store_->remove(REFRESH_TOKEN_KEY, [this, attempt, alive = alive_.watch()](bool) {
+            if (*alive && attempt == attempt_) login();
+        });
         return;
     }
     if (answer.failure == FetchFailure::Refused && answer.status == 0) {
@@ -97,22 +96,20 @@ void TweetAuth::keep(const BrowserLogin::Tokens& tokens) {
     // The post waits until the new refresh token is kept: the one traded in
     // is no longer valid at the service.
     const auto attempt = attempt_;
-    store_->write(
-        REFRESH_TOKEN_KEY, tokens.refreshToken,
-        [this, attempt, alive = std::weak_ptr<bool>(alive_), access = tokens.accessToken](bool) {
-            if (alive.lock() && attempt == attempt_) {
-                finish({Result::Authorized, {}, access});
-            }
-        });
+    store_->write(REFRESH_TOKEN_KEY, tokens.refreshToken,
+                  [this, attempt, alive = alive_.watch(), access = tokens.accessToken](bool) {
+                      if (*alive && attempt == attempt_) {
+                          finish({Result::Authorized, {}, access});
+                      }
+                  });
 }
 
 void TweetAuth::finish(Outcome outcome) {
     Done done = std::exchange(done_, nullptr);
     const auto attempt = ++attempt_;
-    runtime::callLater(
-        [this, attempt, alive = std::weak_ptr<bool>(alive_), done, outcome = std::move(outcome)] {
-            if (alive.lock() && attempt == attempt_ && done) done(outcome);
-        });
+    runtime::callLater([this, attempt, alive = alive_.watch(), done, outcome = std::move(outcome)] {
+        if (*alive && attempt == attempt_ && done) done(outcome);
+    });
 }
 
 }  // namespace device

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "runtime/AliveToken.h"
 #include "sharing/BrowserLogin.h"
 
 namespace device {
@@ -59,7 +60,7 @@ class TweetAuth {
     Done done_;
     // Tells the store's late answers for a dropped authorization apart.
     std::uint64_t attempt_ = 0;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    runtime::AliveToken alive_;
 };
 
 }  // namespace device

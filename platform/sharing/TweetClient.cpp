@@ -67,10 +67,9 @@ QByteArray TweetClient::encodePicture(const QImage& picture) {
 }
 
 void TweetClient::failLater(const Done& done, const std::string& message) {
-    runtime::callLater(
-        [this, done, message, attempt = attempt_, alive = std::weak_ptr<bool>(alive_)] {
-            if (alive.lock() && attempt == attempt_) done({false, {}, message});
-        });
+    runtime::callLater([this, done, message, attempt = attempt_, alive = alive_.watch()] {
+        if (*alive && attempt == attempt_) done({false, {}, message});
+    });
 }
 
 void TweetClient::uploadPicture(const std::string& accessToken, const QImage& picture, Done done) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "runtime/AliveToken.h"
 #include "runtime/Fetch.h"
 
 namespace device {
@@ -77,7 +78,7 @@ class TweetClient {
     runtime::FetchId running_ = 0;
     // Tells late failures of a cancelled call apart.
     std::uint64_t attempt_ = 0;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    runtime::AliveToken alive_;
 };
 
 }  // namespace device

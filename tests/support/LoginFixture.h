@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "device/Browser.h"
 #include "sharing/BrowserLogin.h"
 #include "support/EventLoop.h"
 #include "support/LocalHttpServer.h"
@@ -40,7 +41,7 @@ class LoginFixture : public ::testing::Test {
         new QCoreApplication(argc, argv);
     }
 
-    LoginFixture() : browserScope_([this](const std::string& url) { return follow(url); }) {
+    LoginFixture() : browserScope_([this] { return std::make_unique<FollowingBrowser>(*this); }) {
         server_.route("/dialog/oauth", [this](const LocalHttpServer::Request& request) {
             return dialogAnswer(request);
         });
@@ -183,8 +184,19 @@ class LoginFixture : public ::testing::Test {
         return response;
     }
 
+    // The browser the logins open: it follows the address through this
+    // fixture.
+    class FollowingBrowser : public device::Browser {
+      public:
+        explicit FollowingBrowser(LoginFixture& fixture) : fixture_(fixture) {}
+        bool open(const std::string& url) override { return fixture_.follow(url); }
+
+      private:
+        LoginFixture& fixture_;
+    };
+
     QNetworkAccessManager browser_;
-    device::BrowserLogin::BrowserScope browserScope_;
+    device::Browser::Factory::Scope browserScope_;
 };
 
 }  // namespace testing_support
