@@ -15,13 +15,13 @@
 #include "BenchMain.h"
 #include "Constants.h"
 #include "display/Display.h"
-#include "editor/EditorPhoto.h"
 #include "ext/FilterView.h"
 #include "ext/FxProcessors.h"
 #include "ext/WarpView.h"
 #include "gpu/Context3D.h"
 #include "runtime/ManualClock.h"
 #include "scenes/QuorvelFaceScene.h"
+#include "src/scenes/gl/EditorPhoto.h"
 #include "ui/Slider.h"
 
 namespace {
