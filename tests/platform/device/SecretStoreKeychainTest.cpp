@@ -4,6 +4,10 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "device/SecretStore.h"
 #include "device/SecretStoreKeychain.h"
@@ -24,14 +28,18 @@ class SecretStoreKeychainTest : public ::testing::Test {
     static void SetUpTestSuite() {
         home_ = new QTemporaryDir();
         const std::string home = home_->path().toStdString();
-        setenv("HOME", home.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
-        setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + home + "/no-bus").c_str(), 1);
-        static int argc = 1;
-        static char name[] = "test_secretstore";
-        static char* argv[] = {name, nullptr};
-        app_ = new QCoreApplication(argc, argv);
+        setVariable("HOME", home);
+        setVariable("XDG_CONFIG_HOME", home + "/config");
+        setVariable("XDG_DATA_HOME", home + "/data");
+        setVariable("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + home + "/no-bus");
+        // The suite shares its program with others: it makes the application
+        // only where none runs yet, and deletes only the one it made.
+        if (!QCoreApplication::instance()) {
+            static int argc = 1;
+            static char name[] = "test_secretstore";
+            static char* argv[] = {name, nullptr};
+            app_ = new QCoreApplication(argc, argv);
+        }
     }
     static void TearDownTestSuite() {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -39,6 +47,21 @@ class SecretStoreKeychainTest : public ::testing::Test {
         app_ = nullptr;
         delete home_;
         home_ = nullptr;
+        // The suites after this one find the environment as it was.
+        for (const auto& [name, value] : saved_) {
+            if (value) {
+                setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                unsetenv(name.c_str());
+            }
+        }
+        saved_.clear();
+    }
+
+    static void setVariable(const std::string& name, const std::string& value) {
+        const char* before = std::getenv(name.c_str());
+        saved_.emplace_back(name, before ? std::optional<std::string>(before) : std::nullopt);
+        setenv(name.c_str(), value.c_str(), 1);
     }
 
     static bool anyFileHolds(const std::string& text) {
@@ -47,6 +70,7 @@ class SecretStoreKeychainTest : public ::testing::Test {
 
     static inline QCoreApplication* app_ = nullptr;
     static inline QTemporaryDir* home_ = nullptr;
+    static inline std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
 }  // namespace
