@@ -7,16 +7,9 @@
 #include <QPushButton>
 
 #include "device/ModalOverApp.h"
+#include "device/QtText.h"
 
 namespace device {
-
-namespace {
-
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-}  // namespace
 
 std::shared_ptr<Dialogs> Dialogs::create() {
     if (std::unique_ptr<Dialogs> replacement = Factory::make([] { return nullptr; })) {

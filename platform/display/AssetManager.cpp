@@ -196,12 +196,11 @@ void AssetManager::finishItem(const Item& item, std::string bytes,
             break;
         case Kind::Atlas: {
             if (bytes.empty()) break;
-            const std::string pictureName =
-                std::filesystem::path(TextureAtlas::readImagePath(bytes)).stem().string();
+            const std::string imagePath = TextureAtlas::readImagePath(bytes);
+            const std::string pictureName = std::filesystem::path(imagePath).stem().string();
             const auto picture = textures_.find(pictureName);
             if (picture == textures_.end()) {
-                log("AssetManager: no picture for atlas", item.location,
-                    TextureAtlas::readImagePath(bytes));
+                log("AssetManager: no picture for atlas", item.location, imagePath);
                 break;
             }
             Atlas atlas;

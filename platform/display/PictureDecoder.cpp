@@ -5,6 +5,7 @@
 #include <QImageReader>
 #include <exception>
 
+#include "runtime/PictureLoader.h"
 #include "runtime/WorkerPool.h"
 
 namespace display {
@@ -17,9 +18,7 @@ std::shared_ptr<raster::BitmapData> PictureDecoder::decode(const std::string& by
     QImageReader reader(&buffer);
     const QSize size = reader.size();
     if (size.isValid() &&
-        (size.width() > raster::BitmapData::MAX_SIDE ||
-         size.height() > raster::BitmapData::MAX_SIDE ||
-         std::int64_t(size.width()) * size.height() > raster::BitmapData::MAX_PIXELS)) {
+        !runtime::PictureLoader::sizeLimitPassed(size.width(), size.height()).empty()) {
         error = "picture too large";
         return nullptr;
     }

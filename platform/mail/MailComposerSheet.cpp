@@ -13,6 +13,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "device/QtText.h"
 #include "mail/MailAddress.h"
 
 namespace device {
@@ -25,10 +26,6 @@ constexpr int TLS_PORT = 465;
 constexpr int STARTTLS_PORT = 587;
 // A failure's reason shows in red.
 constexpr const char* WRONG = "color: #c0392b;";
-
-QString qtext(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 std::string text(const QLineEdit* field) {
     return field->text().trimmed().toStdString();
@@ -169,20 +166,20 @@ MailComposerSheet::MailComposerSheet(QWidget* parent) : QDialog(parent) {
 
 void MailComposerSheet::setMessage(const std::string& subject, const std::string& recipients,
                                    const std::string& body) {
-    subject_->setText(qtext(subject));
-    body_->setPlainText(qtext(body));
+    subject_->setText(qs(subject));
+    body_->setPlainText(qs(body));
     if (MailAddress::parseList(recipients)) {
-        to_->setText(qtext(recipients));
+        to_->setText(qs(recipients));
     } else {
         to_->clear();
-        to_->setPlaceholderText(qtext(recipients));
+        to_->setPlaceholderText(qs(recipients));
     }
     update();
 }
 
 void MailComposerSheet::setAttachment(const std::string& name, qint64 bytes,
                                       const QImage& picture) {
-    attachmentName_->setText(qtext(name));
+    attachmentName_->setText(qs(name));
     attachmentSize_->setText(QLocale().formattedDataSize(bytes));
     if (!picture.isNull()) {
         thumbnail_->setPixmap(QPixmap::fromImage(picture.scaled(
@@ -191,12 +188,12 @@ void MailComposerSheet::setAttachment(const std::string& name, qint64 bytes,
 }
 
 void MailComposerSheet::setAccount(const MailAccount& account, bool ask) {
-    server_->setText(qtext(account.server));
+    server_->setText(qs(account.server));
     // The kind first: choosing it may put in its usual port.
     security_->setCurrentIndex(security_->findData(int(account.security)));
     port_->setValue(account.port);
-    user_->setText(qtext(account.user));
-    sender_->setText(qtext(account.sender));
+    user_->setText(qs(account.user));
+    sender_->setText(qs(account.sender));
     accountToggle_->setVisible(!ask);
     accountToggle_->setChecked(false);
     account_->setVisible(ask);
@@ -272,7 +269,7 @@ void MailComposerSheet::setSending(bool sending) {
 }
 
 void MailComposerSheet::setStatus(const std::string& text) {
-    status_->setText(qtext(text));
+    status_->setText(qs(text));
     status_->setStyleSheet(QString());
     status_->setVisible(!text.empty());
 }
@@ -288,9 +285,11 @@ void MailComposerSheet::reject() {
 }
 
 void MailComposerSheet::update() {
-    send_->setEnabled(canSend());
+    // What Send still needs is worked out once a keystroke: it parses the
+    // recipients and reads the account from the fields.
     const std::string needs = sending_ ? std::string() : sendNeeds();
-    hint_->setText(qtext(needs));
+    send_->setEnabled(!sending_ && needs.empty());
+    hint_->setText(qs(needs));
     hint_->setVisible(!needs.empty());
 }
 

@@ -33,10 +33,8 @@ class Resampler {
     Resampler(const BitmapData& source, int turn, double scale, Size out, double extentWidth,
               double extentHeight);
 
-    const Size& outputSize() const { return out_; }
-
     // Writes rows firstRow .. firstRow + rowCount - 1 of `out` (opaque, of
-    // outputSize()). Bands of one output may be written on several threads
+    // the output size given). Bands of one output may be written on several threads
     // at once when its pixels are its own (scanLine() was called on it).
     void run(BitmapData& out, int firstRow, int rowCount) const;
 

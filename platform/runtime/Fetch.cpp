@@ -147,19 +147,22 @@ FetchResult readFile(const std::string& location, std::uint64_t maxBytes) {
 }
 
 QNetworkAccessManager& network() {
-    static QNetworkAccessManager* manager = [] {
-        auto* made = new QNetworkAccessManager(QCoreApplication::instance());
-        // Certificates are checked on every request; nothing here ever
-        // ignores a TLS error.
-        made->setStrictTransportSecurityEnabled(true);
+    static QNetworkAccessManager* manager = nullptr;
+    // Made again where an application went and another came (tests do).
+    if (!manager) {
+        manager = new QNetworkAccessManager(QCoreApplication::instance());
+        // Hosts that announce HSTS are reached over https only. Certificates
+        // are checked by Qt's default TLS configuration, and nothing here
+        // ever ignores a TLS error.
+        manager->setStrictTransportSecurityEnabled(true);
         // Where the application object outlives main() (tests keep theirs to
         // the end), the manager's network thread would still be connecting
         // while the program's statics are destroyed: stop it first. Where
         // the application goes first, it takes the manager with it.
-        QObject::connect(made, &QObject::destroyed, [] { manager = nullptr; });
-        std::atexit([] { delete manager; });
-        return made;
-    }();
+        QObject::connect(manager, &QObject::destroyed, [] { manager = nullptr; });
+        static const bool stopAtExit = std::atexit([] { delete manager; }) == 0;
+        (void)stopAtExit;
+    }
     return *manager;
 }
 

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QImageReader>
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 #include <utility>
@@ -104,7 +105,12 @@ std::vector<std::string> PictureLoader::fileSuffixes() {
     for (const QByteArray& suffix : QImageReader::supportedImageFormats()) {
         suffixes.push_back(suffix.toStdString());
     }
-    for (const char* heif : {"heic", "heif"}) suffixes.push_back(heif);
+    // libheif reads these whether or not Qt has a plug-in of its own for them.
+    for (const char* heif : {"heic", "heif"}) {
+        if (std::find(suffixes.begin(), suffixes.end(), heif) == suffixes.end()) {
+            suffixes.push_back(heif);
+        }
+    }
     return suffixes;
 }
 

@@ -52,7 +52,7 @@ class PictureLoader : public EventDispatcher {
 
     // Decodes a whole file held in memory, turned by `turn` degrees
     // clockwise (0, 90, -90 or 180) and, with a box, fitted into `fitWidth`
-    // by `fitHeight` as ImgManip's fit does it, both in one resampling. A JPEG
+    // by `fitHeight` as raster::Resampler::fitSize does it, both in one resampling. A JPEG
     // is decoded no larger than the fit needs, and its working size is the
     // fit's of its full size, whatever scale it was decoded at. A picture
     // that is neither turned nor scaled comes back as decoded. Null with

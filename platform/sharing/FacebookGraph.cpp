@@ -64,8 +64,8 @@ bool saneImage(const GraphValue& image) {
     if (!image["source"].isString() || image["source"].toString().empty()) return false;
     const double w = image["width"].toNumber(), h = image["height"].toNumber();
     if (!std::isfinite(w) || !std::isfinite(h) || w < 1 || h < 1) return false;
-    return runtime::PictureLoader::sizeLimitPassed(static_cast<std::int64_t>(w),
-                                                   static_cast<std::int64_t>(h))
+    return runtime::PictureLoader::sizeLimitPassed(runtime::clampedWhole(w, 1, INT64_MAX),
+                                                   runtime::clampedWhole(h, 1, INT64_MAX))
         .empty();
 }
 

@@ -53,7 +53,3 @@ raster::BitmapDataPtr ExifOrientation::rotateBitmapData(const BitmapData& bitmap
     turned->draw(bitmap, turn, true);
     return turned;
 }
-
-raster::BitmapDataPtr ExifOrientation::upright(const BitmapData& bitmap, const std::string& label) {
-    return rotateBitmapData(bitmap, turnFor(label));
-}

@@ -28,8 +28,4 @@ class ExifOrientation {
     // A new bitmap of `bitmap` turned by 90, -90 (or 270) or 180 degrees;
     // 0 gives a plain copy. Throws std::invalid_argument for other angles.
     static raster::BitmapDataPtr rotateBitmapData(const raster::BitmapData& bitmap, int degree = 0);
-
-    // A new bitmap: `bitmap` turned as `label` asks, or an unturned copy.
-    static raster::BitmapDataPtr upright(const raster::BitmapData& bitmap,
-                                         const std::string& label);
 };

@@ -373,6 +373,11 @@ TEST_F(FacebookGraphTest, OnlySaneImageSizesAreRanked) {
          R"({"width":130,"height":87,"source":"https://c.example/s.jpg"},)"
          R"({"width":2048,"height":1365,"source":"https://c.example/l.jpg"}])",
          "l", "s"},
+        {"past_any_whole_number",
+         R"([{"width":1e300,"height":1e300,"source":"https://c.example/a.jpg"},)"
+         R"({"width":130,"height":87,"source":"https://c.example/s.jpg"},)"
+         R"({"width":2048,"height":1365,"source":"https://c.example/l.jpg"}])",
+         "l", "s"},
         {"sizes_as_text",
          R"([{"width":"9999","height":"9999","source":"https://c.example/t.jpg"},)"
          R"({"width":720,"height":480,"source":"https://c.example/l.jpg"},)"
