@@ -488,7 +488,11 @@ void QuorvelFaceScene::morphase(int warpID, bool randomise,
                                 const std::optional<std::vector<int>>& tempWarps, bool drawBorder,
                                 double sliderSet) {
     rebuildFaces(warpID, randomise, tempWarps, drawBorder, sliderSet);
-    if (warpID != 0 && _slider && _slider->parent() != this) {
+    // The slider belongs to any warped face, not only to the last one, whose
+    // preset is what rebuildFaces leaves in warpID.
+    const bool anyWarped =
+        std::any_of(currentWarps.begin(), currentWarps.end(), [](int id) { return id != 0; });
+    if (anyWarped && _slider && _slider->parent() != this) {
         _slider->setY(_btnSurprise->y() - skinHeight(*_btnSurprise) * 2 * Constants::ANDR_SCALE);
         addChild(_slider);
     }

@@ -329,6 +329,16 @@ TEST_F(EditorTest, TheReturnRoadReappliesTheRecord) {
     EXPECT_DOUBLE_EQ(App::_editData->sliderS, 1.3);
 }
 
+// The slider comes back with any warped face, whichever face is left bare.
+TEST_F(EditorTest, TheReturnRoadShowsTheSliderWhenTheLastFaceIsBare) {
+    auto record =
+        std::make_shared<EditRecord>(EditRecord{"QuorvelScreenshot", -1, {2, 5, 7, 0}, 1.3});
+    QuorvelFaceScene& scene = open(true, record);
+    EXPECT_EQ(scene.warps(), (std::vector<int>{2, 5, 7, 0}));
+    EXPECT_DOUBLE_EQ(scene.slider()->value(), 3);
+    EXPECT_EQ(scene.slider()->parent(), &scene);
+}
+
 // The round trip through the share scene: the editor shows on return what
 // it showed when Share was pressed, with the preset it had marked.
 TEST_F(EditorTest, AReturnShowsWhatShareWasPressedOn) {
