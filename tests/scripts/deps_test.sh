@@ -119,6 +119,14 @@ run_case sudo 1000 "$tools:$sudo_dir" cmake
 [ $rc -eq 0 ] || fail "exit $rc"
 [ "$(cat "$FAKE_LOG/sudo" 2>/dev/null | wc -l)" -eq 2 ] || fail "sudo saw: $(cat "$FAKE_LOG/sudo" 2>/dev/null)"
 
+# apt-get cannot update its lists: the update is named, and no install is tried.
+export FAKE_APT_FAIL=update
+run_case updatefails 0 "$tools:$sudo_dir" cmake
+unset FAKE_APT_FAIL
+[ $rc -ne 0 ] || fail "exit 0 after apt-get update failed"
+grep -q "'apt-get update -q' failed" <<<"$err" || fail "stderr: $err"
+[ "$(apt_calls)" = "update -q" ] || fail "install ran after a failed update: $(apt_calls)"
+
 # A user without sudo: told what to run as root, nothing attempted.
 run_case nosudo 1000 "$tools"
 [ $rc -ne 0 ] || fail "exit 0 without sudo"

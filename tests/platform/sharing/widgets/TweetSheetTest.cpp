@@ -236,15 +236,17 @@ TEST_P(TweetSheetFailureTest, SaysWhyInTheSheetAndEndsWithFailedWhenClosed) {
     ASSERT_NE(sheet, nullptr);
     sheet->editor()->moveCursor(QTextCursor::End);
     QTest::keyClicks(sheet->editor(), " Mine");
-    QElapsedTimer elapsed;
-    elapsed.start();
     click(sheet->postButton());
     // The reason, in the sheet's own status line; the post can be tried
-    // again with the text as the user left it.
-    ASSERT_TRUE(waitFor([&] {
-        return sheet->postButton()->isEnabled() &&
-               sheet->status()->text().contains(QString::fromUtf8(failure.message));
-    })) << sheet->status()->text().toStdString();
+    // again with the text as the user left it. A silent service ends with
+    // the request time-out, well before the browser's wait of 10 s.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return sheet->postButton()->isEnabled() &&
+                   sheet->status()->text().contains(QString::fromUtf8(failure.message));
+        },
+        10000))
+        << sheet->status()->text().toStdString();
     EXPECT_TRUE(sheet->status()->isVisible());
     EXPECT_TRUE(sheet->cancelButton()->isEnabled());
     EXPECT_EQ(sheet->text().toStdString(), SHARE_TEXT + " Mine");
@@ -255,9 +257,6 @@ TEST_P(TweetSheetFailureTest, SaysWhyInTheSheetAndEndsWithFailedWhenClosed) {
         EXPECT_EQ(shown.find(accessToken_), std::string::npos);
         EXPECT_EQ(shown.find(refreshToken_), std::string::npos);
     }
-    // A silent service ends with the request time-out, well before the
-    // browser's wait.
-    EXPECT_LT(elapsed.elapsed(), 10000);
 
     click(sheet->cancelButton());
     ASSERT_TRUE(waitFor([&] { return !outcomes_.empty(); }));
