@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace runtime {
+namespace loader {
 
 // A shared library opened when a feature first needs it rather than at
 // launch, so that what the launch maps and relocates is what the launch
@@ -34,4 +34,4 @@ class SharedLibrary {
     void* handle_ = nullptr;
 };
 
-}  // namespace runtime
+}  // namespace loader

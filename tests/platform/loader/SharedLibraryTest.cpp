@@ -1,4 +1,4 @@
-#include "runtime/SharedLibrary.h"
+#include "loader/SharedLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 namespace {
 
-using runtime::SharedLibrary;
+using loader::SharedLibrary;
 
 std::string errorOf(const std::function<void()>& work) {
     try {
@@ -26,14 +26,14 @@ TEST(SharedLibraryTest, CallsAFunctionOfALibraryOpenedByItsSoname) {
 
 TEST(SharedLibraryTest, NamesTheLibraryAndTheMissingPieceInItsErrors) {
     const std::string missing = errorOf([] { SharedLibrary("libquorvel-nowhere.so.7"); });
-    EXPECT_NE(missing.find("runtime::SharedLibrary::SharedLibrary: cannot load "
+    EXPECT_NE(missing.find("loader::SharedLibrary::SharedLibrary: cannot load "
                            "libquorvel-nowhere.so.7: "),
               std::string::npos)
         << missing;
 
     const SharedLibrary maths("libm.so.6");
     const std::string symbol = errorOf([&] { maths.address("quorvel_no_such_function"); });
-    EXPECT_NE(symbol.find("runtime::SharedLibrary::address: libm.so.6 has no "
+    EXPECT_NE(symbol.find("loader::SharedLibrary::address: libm.so.6 has no "
                           "quorvel_no_such_function"),
               std::string::npos)
         << symbol;

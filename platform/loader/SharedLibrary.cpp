@@ -1,10 +1,10 @@
-#include "runtime/SharedLibrary.h"
+#include "loader/SharedLibrary.h"
 
 #include <dlfcn.h>
 
 #include <stdexcept>
 
-namespace runtime {
+namespace loader {
 
 namespace {
 
@@ -20,7 +20,7 @@ SharedLibrary::SharedLibrary(std::string file) : file_(std::move(file)) {
     // so a later library cannot bind to them by accident.
     handle_ = dlopen(file_.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle_) {
-        throw std::runtime_error("runtime::SharedLibrary::SharedLibrary: cannot load " + file_ +
+        throw std::runtime_error("loader::SharedLibrary::SharedLibrary: cannot load " + file_ +
                                  ": " + loaderError());
     }
 }
@@ -33,10 +33,10 @@ void* SharedLibrary::address(const char* name) const {
     dlerror();
     void* found = dlsym(handle_, name);
     if (!found) {
-        throw std::runtime_error("runtime::SharedLibrary::address: " + file_ + " has no " +
+        throw std::runtime_error("loader::SharedLibrary::address: " + file_ + " has no " +
                                  std::string(name) + ": " + loaderError());
     }
     return found;
 }
 
-}  // namespace runtime
+}  // namespace loader
