@@ -11,7 +11,8 @@ namespace exif {
 class HeifFile {
   public:
     // A HEIF still image or sequence coded with HEVC ("image/heic",
-    // "image/heif" and their sequences), from the file type box.
+    // "image/heif" and their sequences), from the file type box's major
+    // brand; libheif is not needed for this.
     static bool isHeif(std::string_view file);
 
     // The primary image's EXIF block, laid out as a JPEG's APP1 payload

@@ -4,14 +4,21 @@
 
 #include <memory>
 
+#include "exif/HeifLibrary.h"
+
 namespace exif {
 
-// Owners of libheif's objects, each released by its own libheif call.
+// Owners of libheif's objects, each released by its own libheif call. They
+// hold objects of the process's libheif, which is open once one exists.
 struct HeifRelease {
-    void operator()(heif_context* context) const { heif_context_free(context); }
-    void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
-    void operator()(heif_image* image) const { heif_image_release(image); }
-    void operator()(heif_decoding_options* options) const { heif_decoding_options_free(options); }
+    void operator()(heif_context* context) const { HeifLibrary::process().context_free(context); }
+    void operator()(heif_image_handle* handle) const {
+        HeifLibrary::process().image_handle_release(handle);
+    }
+    void operator()(heif_image* image) const { HeifLibrary::process().image_release(image); }
+    void operator()(heif_decoding_options* options) const {
+        HeifLibrary::process().decoding_options_free(options);
+    }
 };
 
 using HeifContextPtr = std::unique_ptr<heif_context, HeifRelease>;

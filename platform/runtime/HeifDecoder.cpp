@@ -5,9 +5,11 @@
 #include <QImage>
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 
 #include "exif/ExifReader.h"
 #include "exif/HeifHandles.h"
+#include "exif/HeifLibrary.h"
 #include "runtime/PictureLoader.h"
 #include "runtime/WorkerPool.h"
 
@@ -55,22 +57,30 @@ void toArgb(std::uint8_t* pixels, int stride, int width, int height, bool alpha)
 }  // namespace
 
 raster::BitmapDataPtr HeifDecoder::decode(std::string_view bytes, std::string& error) {
-    const exif::HeifContextPtr context(heif_context_alloc());
+    const exif::HeifLibrary* heif = nullptr;
+    try {
+        heif = &exif::HeifLibrary::process();
+    } catch (const std::runtime_error& failure) {
+        error =
+            std::string("PictureLoader: cannot start the HEIF decoder (") + failure.what() + ")";
+        return nullptr;
+    }
+    const exif::HeifContextPtr context(heif->context_alloc());
     if (!context) {
         error = "PictureLoader: cannot start the HEIF decoder";
         return nullptr;
     }
     // libheif's own size ceiling (32768 a side) is left above ours, so that a
     // photo past ours is refused below with the limit it passes.
-    heif_context_set_max_decoding_threads(context.get(), int(WorkerPool::concurrency()));
-    if (const heif_error failure = heif_context_read_from_memory_without_copy(
+    heif->context_set_max_decoding_threads(context.get(), int(WorkerPool::concurrency()));
+    if (const heif_error failure = heif->context_read_from_memory_without_copy(
             context.get(), bytes.data(), bytes.size(), nullptr);
         failure.code != heif_error_Ok) {
         error = corrupt(failure);
         return nullptr;
     }
     heif_image_handle* primary = nullptr;
-    if (const heif_error failure = heif_context_get_primary_image_handle(context.get(), &primary);
+    if (const heif_error failure = heif->context_get_primary_image_handle(context.get(), &primary);
         failure.code != heif_error_Ok) {
         error = corrupt(failure);
         return nullptr;
@@ -79,34 +89,34 @@ raster::BitmapDataPtr HeifDecoder::decode(std::string_view bytes, std::string& e
 
     const bool byExif = exifTurns(bytes);
     // The size as decoded: as stored, or after the file's own turn and crop.
-    const int width = byExif ? heif_image_handle_get_ispe_width(handle.get())
-                             : heif_image_handle_get_width(handle.get());
-    const int height = byExif ? heif_image_handle_get_ispe_height(handle.get())
-                              : heif_image_handle_get_height(handle.get());
+    const int width = byExif ? heif->image_handle_get_ispe_width(handle.get())
+                             : heif->image_handle_get_width(handle.get());
+    const int height = byExif ? heif->image_handle_get_ispe_height(handle.get())
+                              : heif->image_handle_get_height(handle.get());
     if (width <= 0 || height <= 0) {
         error = "PictureLoader: corrupt HEIF picture (no image size)";
         return nullptr;
     }
     if (error = PictureLoader::tooLarge(width, height); !error.empty()) return nullptr;
 
-    const exif::HeifOptionsPtr options(heif_decoding_options_alloc());
+    const exif::HeifOptionsPtr options(heif->decoding_options_alloc());
     options->ignore_transformations = byExif;
     options->convert_hdr_to_8bit = 1;
     // Damaged data is an error rather than a picture with grey parts.
     options->strict_decoding = 1;
-    const bool alpha = heif_image_handle_has_alpha_channel(handle.get());
+    const bool alpha = heif->image_handle_has_alpha_channel(handle.get());
     heif_image* decoded = nullptr;
-    if (const heif_error failure = heif_decode_image(handle.get(), &decoded, heif_colorspace_RGB,
-                                                     heif_chroma_interleaved_RGBA, options.get());
+    if (const heif_error failure = heif->decode_image(handle.get(), &decoded, heif_colorspace_RGB,
+                                                      heif_chroma_interleaved_RGBA, options.get());
         failure.code != heif_error_Ok) {
         error = corrupt(failure);
         return nullptr;
     }
     exif::HeifImagePtr image(decoded);
-    const int w = heif_image_get_width(image.get(), heif_channel_interleaved);
-    const int h = heif_image_get_height(image.get(), heif_channel_interleaved);
+    const int w = heif->image_get_width(image.get(), heif_channel_interleaved);
+    const int h = heif->image_get_height(image.get(), heif_channel_interleaved);
     int stride = 0;
-    std::uint8_t* pixels = heif_image_get_plane(image.get(), heif_channel_interleaved, &stride);
+    std::uint8_t* pixels = heif->image_get_plane(image.get(), heif_channel_interleaved, &stride);
     if (!pixels || w <= 0 || h <= 0) {
         error = "PictureLoader: corrupt HEIF picture (no pixels)";
         return nullptr;
@@ -118,7 +128,10 @@ raster::BitmapDataPtr HeifDecoder::decode(std::string_view bytes, std::string& e
     heif_image* owner = image.release();
     const QImage wrapped(
         pixels, w, h, stride, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32,
-        [](void* info) { heif_image_release(static_cast<heif_image*>(info)); }, owner);
+        [](void* info) {
+            exif::HeifLibrary::process().image_release(static_cast<heif_image*>(info));
+        },
+        owner);
     return std::make_shared<raster::BitmapData>(wrapped, alpha);
 }
 
