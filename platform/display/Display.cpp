@@ -117,6 +117,14 @@ void Display::start() {
     nextFrame_ = lastFrame_ + FRAME_MS;
     lingerUntil_ = lastFrame_ + LINGER_MS;
     scheduleFrame(nextFrame_);
+    // The stage as it stands is shown at once rather than a frame later: at
+    // launch it is the picture the window is shown with. Time starts with
+    // the first frame, as before.
+    if (painter_) {
+        render();
+        ++framesDrawn_;
+        present();
+    }
 }
 
 void Display::stop() {

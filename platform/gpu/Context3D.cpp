@@ -92,8 +92,8 @@ Context3D::Context3D(FeatureLevel level, QWindow* window)
     QSurfaceFormat format;
     format.setRenderableType(QSurfaceFormat::OpenGLES);
     format.setVersion(major, minor);
-    // The window only receives copies of the back buffer; it needs no
-    // depth, stencil or samples of its own.
+    // The window's buffer holds the back buffer only when no depth,
+    // stencil or samples are asked for; it needs none of its own.
     format.setDepthBufferSize(0);
     format.setStencilBufferSize(0);
     format.setAlphaBufferSize(8);
@@ -138,6 +138,16 @@ Context3D::Context3D(FeatureLevel level, QWindow* window)
                   reinterpret_cast<const char*>(gl->glGetString(GL_VERSION));
     gl->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
     gl->glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+    if (window_) {
+        // The back buffer is drawn straight into the window's buffer only
+        // when that keeps alpha as an offscreen one does: pictures read back
+        // from it must stay transparent where nothing was drawn.
+        GLint alphaBits = 0;
+        gl->glBindFramebuffer(GL_FRAMEBUFFER, context_->defaultFramebufferObject());
+        gl->glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK,
+                                                  GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alphaBits);
+        windowHasAlpha_ = gl->glGetError() == GL_NO_ERROR && alphaBits >= 8;
+    }
     gl->glDisable(GL_BLEND);
     gl->glDisable(GL_DEPTH_TEST);
     gl->glDisable(GL_CULL_FACE);
@@ -177,6 +187,13 @@ void Context3D::current(const char* where) {
 // --- back buffer -------------------------------------------------------------
 
 void Context3D::releaseBackBuffer() {
+    releaseOffscreenBackBuffer();
+    backInWindow_ = false;
+    backWidth_ = backHeight_ = backSamples_ = 0;
+    backDepthStencilWanted_ = false;
+}
+
+void Context3D::releaseOffscreenBackBuffer() {
     auto* gl = core_->gl;
     if (backFramebuffer_) gl->glDeleteFramebuffers(1, &backFramebuffer_);
     if (backColor_) gl->glDeleteRenderbuffers(1, &backColor_);
@@ -184,7 +201,6 @@ void Context3D::releaseBackBuffer() {
     if (resolveFramebuffer_) gl->glDeleteFramebuffers(1, &resolveFramebuffer_);
     if (resolveColor_) gl->glDeleteRenderbuffers(1, &resolveColor_);
     backFramebuffer_ = backColor_ = backDepthStencil_ = resolveFramebuffer_ = resolveColor_ = 0;
-    backWidth_ = backHeight_ = backSamples_ = 0;
 }
 
 void Context3D::configureBackBuffer(int width, int height, int antiAlias,
@@ -194,8 +210,39 @@ void Context3D::configureBackBuffer(int width, int height, int antiAlias,
         throw GpuError("Context3D::configureBackBuffer: invalid size " + sizeText(width, height));
     }
     releaseBackBuffer();
+    backWidth_ = width;
+    backHeight_ = height;
+    backSamples_ = std::clamp(antiAlias, 0, maxSamples_);
+    backDepthStencilWanted_ = enableDepthAndStencil;
+    try {
+        placeBackBuffer("Context3D::configureBackBuffer");
+    } catch (const GpuError&) {
+        releaseBackBuffer();
+        bindTargetFramebuffer();
+        throw;
+    }
+    bindTargetFramebuffer();
+    core_->checkError("Context3D::configureBackBuffer");
+}
+
+bool Context3D::windowHoldsBackBuffer() const {
+    if (!window_ || !windowHasAlpha_ || backSamples_ > 0 || backDepthStencilWanted_) return false;
+    const qreal ratio = window_->devicePixelRatio();
+    return int(std::lround(window_->width() * ratio)) == backWidth_ &&
+           int(std::lround(window_->height() * ratio)) == backHeight_;
+}
+
+void Context3D::placeBackBuffer(const char* where) {
+    const bool inWindow = windowHoldsBackBuffer();
+    if (inWindow == backInWindow_ && (inWindow || backFramebuffer_)) return;
+    releaseOffscreenBackBuffer();
+    backInWindow_ = inWindow;
+    if (!inWindow) makeOffscreenBackBuffer(where);
+}
+
+void Context3D::makeOffscreenBackBuffer(const char* where) {
     auto* gl = core_->gl;
-    const int samples = std::clamp(antiAlias, 0, maxSamples_);
+    const int width = backWidth_, height = backHeight_, samples = backSamples_;
     gl->glGenFramebuffers(1, &backFramebuffer_);
     gl->glBindFramebuffer(GL_FRAMEBUFFER, backFramebuffer_);
     gl->glGenRenderbuffers(1, &backColor_);
@@ -203,7 +250,7 @@ void Context3D::configureBackBuffer(int width, int height, int antiAlias,
     gl->glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
     gl->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
                                   backColor_);
-    if (enableDepthAndStencil) {
+    if (backDepthStencilWanted_) {
         gl->glGenRenderbuffers(1, &backDepthStencil_);
         gl->glBindRenderbuffer(GL_RENDERBUFFER, backDepthStencil_);
         gl->glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width,
@@ -224,23 +271,19 @@ void Context3D::configureBackBuffer(int width, int height, int antiAlias,
     const GLenum resolveStatus =
         samples > 0 ? gl->glCheckFramebufferStatus(GL_FRAMEBUFFER) : GL_FRAMEBUFFER_COMPLETE;
     if (status != GL_FRAMEBUFFER_COMPLETE || resolveStatus != GL_FRAMEBUFFER_COMPLETE) {
-        releaseBackBuffer();
-        bindTargetFramebuffer();
-        throw GpuError(
-            "Context3D::configureBackBuffer: the back buffer framebuffer is "
-            "incomplete (status " +
-            std::to_string(status) + ")");
+        releaseOffscreenBackBuffer();
+        throw GpuError(std::string(where) + ": the back buffer framebuffer is incomplete (status " +
+                       std::to_string(status) + ")");
     }
-    backWidth_ = width;
-    backHeight_ = height;
-    backSamples_ = samples;
-    bindTargetFramebuffer();
-    core_->checkError("Context3D::configureBackBuffer");
+}
+
+unsigned Context3D::drawnBackBuffer() const {
+    return backInWindow_ ? context_->defaultFramebufferObject() : backFramebuffer_;
 }
 
 unsigned Context3D::readableBackBuffer() {
     auto* gl = core_->gl;
-    if (backSamples_ == 0) return backFramebuffer_;
+    if (backSamples_ == 0) return drawnBackBuffer();
     gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, backFramebuffer_);
     gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFramebuffer_);
     gl->glDisable(GL_SCISSOR_TEST);
@@ -251,10 +294,9 @@ unsigned Context3D::readableBackBuffer() {
 
 void Context3D::present() {
     current("Context3D::present");
-    if (backFramebuffer_ == 0)
-        throw GpuError("Context3D::present: the back buffer is not configured");
+    if (backWidth_ == 0) throw GpuError("Context3D::present: the back buffer is not configured");
     if (window_) {
-        blitToWindow();
+        if (!backInWindow_) blitToWindow();
         context_->swapBuffers(window_);
     } else {
         core_->gl->glFlush();
@@ -265,10 +307,14 @@ void Context3D::present() {
 
 void Context3D::copyToWindow() {
     current("Context3D::copyToWindow");
-    if (backFramebuffer_ == 0)
+    if (backWidth_ == 0)
         throw GpuError("Context3D::copyToWindow: the back buffer is not configured");
     if (!window_) return;
-    blitToWindow();
+    if (backInWindow_) {
+        core_->gl->glFlush();
+    } else {
+        blitToWindow();
+    }
     bindTargetFramebuffer();
     core_->checkError("Context3D::copyToWindow");
 }
@@ -288,7 +334,7 @@ void Context3D::blitToWindow() {
 
 void Context3D::drawToBitmapData(raster::BitmapData& bitmap) {
     current("Context3D::drawToBitmapData");
-    if (backFramebuffer_ == 0) {
+    if (backWidth_ == 0) {
         throw GpuError("Context3D::drawToBitmapData: the back buffer is not configured");
     }
     if (bitmap.disposed()) throw GpuError("Context3D::drawToBitmapData: the bitmap is disposed");
@@ -340,7 +386,7 @@ void Context3D::clear(float red, float green, float blue, float alpha, float dep
 }
 
 void Context3D::checkTarget(const char* where) const {
-    if (!target_ && backFramebuffer_ == 0) {
+    if (!target_ && backWidth_ == 0) {
         throw GpuError(std::string(where) + ": the back buffer is not configured");
     }
     // A disposed texture took its framebuffer with it; drawing on would
@@ -397,7 +443,7 @@ int Context3D::targetHeight() const {
 
 void Context3D::bindTargetFramebuffer() {
     auto* gl = core_->gl;
-    gl->glBindFramebuffer(GL_FRAMEBUFFER, target_ ? target_->framebuffer_ : backFramebuffer_);
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, target_ ? target_->framebuffer_ : drawnBackBuffer());
     applyViewportAndScissor();
 }
 
@@ -479,6 +525,16 @@ void Context3D::setRenderToBackBuffer() {
     current("Context3D::setRenderToBackBuffer");
     target_.reset();
     viewport_.reset();
+    // The window may have changed size since the back buffer was placed.
+    if (backWidth_ > 0) {
+        try {
+            placeBackBuffer("Context3D::setRenderToBackBuffer");
+        } catch (const GpuError&) {
+            releaseBackBuffer();
+            bindTargetFramebuffer();
+            throw;
+        }
+    }
     bindTargetFramebuffer();
 }
 

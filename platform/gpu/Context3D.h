@@ -43,11 +43,16 @@ namespace gpu {
 // are bottom-up; the context flips y in every vertex program when it renders
 // into a texture, which is why programs must not rely on gl_FragCoord.y.)
 //
-// Back buffer. An offscreen framebuffer of the size given to
-// configureBackBuffer (with multisampling when antiAlias > 0, a
-// depth-and-stencil buffer when asked). present() copies it into the window,
-// scaled to the window's pixel size; headless, present() only flushes.
-// Nothing can be drawn into the back buffer before it is configured.
+// Back buffer. Of the size given to configureBackBuffer (with multisampling
+// when antiAlias > 0, a depth-and-stencil buffer when asked). Where the
+// window's own buffer has that size and no more is asked, the back buffer is
+// the window's buffer, and present() only shows it; otherwise it is an
+// offscreen framebuffer that present() copies into the window, scaled to the
+// window's pixel size. Which of the two is chosen again whenever rendering
+// returns to the back buffer, so a window that changed size is followed.
+// Headless, present() only flushes. Either way the back buffer reads back
+// what was drawn until the next present(). Nothing can be drawn into the
+// back buffer before it is configured.
 //
 // Programs. GLSL ES 3.00 texts ("#version 300 es" first) with these names:
 //   vertex attributes   in vec2 va0; in vec4 va1; ...  (va0..va7 bound to
@@ -121,11 +126,11 @@ class Context3D {
                unsigned stencil = 0, unsigned mask = ALL);
     // Copies the back buffer into the window and shows it (headless: flush).
     void present();
-    // Copies the back buffer into the window's own buffer without showing
-    // it, for a window not shown yet: the first copy costs far more than the
-    // others (the software GPU builds its copy program and the window's
-    // buffers then), and paid before the window maps, the window's first
-    // picture follows its mapping at once. Headless: nothing.
+    // Puts the back buffer's picture into the window's own buffer without
+    // showing it, for a window not shown yet, so that the window's first
+    // picture follows its mapping at once: an offscreen back buffer is
+    // copied (the first copy costs far more than the others), one drawn in
+    // the window's buffer is only flushed. Headless: nothing.
     void copyToWindow();
     // Reads the back buffer synchronously into `bitmap`, top row first, into
     // the area both share from their top-left corners; the rest of the
@@ -183,6 +188,14 @@ class Context3D {
     void bindTargetFramebuffer();
     void applyViewportAndScissor();
     unsigned readableBackBuffer();
+    // The framebuffer the back buffer is drawn into.
+    unsigned drawnBackBuffer() const;
+    bool windowHoldsBackBuffer() const;
+    // Draws the back buffer in the window's buffer or an offscreen one, as
+    // windowHoldsBackBuffer says now; `where` names the caller in errors.
+    void placeBackBuffer(const char* where);
+    void makeOffscreenBackBuffer(const char* where);
+    void releaseOffscreenBackBuffer();
     // The back buffer, scaled to the window's pixel size, into the window's buffer.
     void blitToWindow();
     void releaseBackBuffer();
@@ -208,6 +221,9 @@ class Context3D {
     unsigned backDepthStencil_ = 0;
     unsigned resolveFramebuffer_ = 0;
     unsigned resolveColor_ = 0;
+    bool backDepthStencilWanted_ = false;
+    bool backInWindow_ = false;  // drawn into the window's own buffer
+    bool windowHasAlpha_ = false;
 
     TexturePtr target_;  // null: the back buffer
     ProgramPtr program_;

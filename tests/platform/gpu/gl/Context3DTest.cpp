@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
 #include <QWindow>
 #include <cstdint>
 #include <functional>
@@ -9,6 +12,7 @@
 
 #include "gpu/Context3D.h"
 #include "raster/BitmapData.h"
+#include "support/EventLoop.h"
 #include "support/GpuTestContext.h"
 #include "support/ImageCheck.h"
 
@@ -233,6 +237,53 @@ TEST(Context3D, PresentsTheBackBufferIntoAWindow) {
     raster::BitmapData out(96, 64, false, 0);
     ctx->drawToBitmapData(out);
     EXPECT_LE(channelDistance(out.getPixel32(50, 30), 0xFFFF0000), 2);
+    ctx->dispose();
+}
+
+// A back buffer of the window's own size is drawn in the window's buffer, one
+// of another size is copied in scaled: either way the window shows it upright,
+// and what is read back keeps its alpha.
+TEST(Context3D, TheWindowShowsTheBackBufferAtItsSizeAndAfterAResize) {
+    REQUIRE_GPU_CONTEXT(shared);  // makes the GUI application
+    QWindow window;
+    window.resize(48, 32);
+    auto ctx = Context3D::create(shared->featureLevel(), &window);
+    window.show();
+    ASSERT_TRUE(testing_support::waitFor([&] { return window.isExposed(); }));
+    // Blue, with a transparent top-left quarter.
+    auto draw = [&] {
+        ctx->setRenderToBackBuffer();
+        ctx->clear(0, 0, 1, 1);
+        ctx->setScissorRectangle(raster::Rect{0, 0, 24, 16});
+        ctx->clear(0, 0, 0, 0);
+        ctx->setScissorRectangle(std::nullopt);
+    };
+    auto shown = [&](int x, int y) {
+        QCoreApplication::processEvents();
+        const QImage grab = window.screen()->grabWindow(window.winId()).toImage();
+        return grab.pixel(x * grab.width() / window.width(), y * grab.height() / window.height()) &
+               0xFFFFFF;
+    };
+    ctx->configureBackBuffer(48, 32, 0, false);
+    draw();
+    raster::BitmapData out(48, 32, true, 0x12345678);
+    ctx->drawToBitmapData(out);
+    EXPECT_EQ(out.getPixel32(4, 4) >> 24, 0u) << std::hex << out.getPixel32(4, 4);
+    EXPECT_LE(channelDistance(out.getPixel32(40, 24), 0xFF0000FF), 2);
+    ctx->present();
+    // The window server takes the picture a moment after the present.
+    EXPECT_TRUE(testing_support::waitFor([&] { return shown(40, 24) == 0x0000FF; }, 5000));
+    EXPECT_NE(shown(4, 4), 0x0000FFu);
+
+    window.resize(96, 64);
+    ASSERT_TRUE(testing_support::waitFor([&] { return window.width() == 96; }));
+    draw();
+    ctx->drawToBitmapData(out);
+    EXPECT_EQ(out.getPixel32(4, 4) >> 24, 0u);
+    ctx->present();
+    EXPECT_TRUE(testing_support::waitFor([&] { return shown(90, 60) == 0x0000FF; }, 5000));
+    EXPECT_EQ(shown(60, 40), 0x0000FFu);
+    EXPECT_NE(shown(40, 24), 0x0000FFu);
     ctx->dispose();
 }
 
