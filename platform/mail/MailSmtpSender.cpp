@@ -1,13 +1,14 @@
 #include "mail/MailSmtpSender.h"
 
-#include <curl/curl.h>
-
 #include <QMetaObject>
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <stdexcept>
 #include <vector>
+
+#include "mail/CurlLibrary.h"
 
 namespace device {
 
@@ -44,10 +45,12 @@ struct SmtpJob {
 };
 
 struct CurlDeleter {
-    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+    const CurlLibrary* curl;
+    void operator()(CURL* handle) const { curl->easyCleanup(handle); }
 };
 struct ListDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    const CurlLibrary* curl;
+    void operator()(curl_slist* list) const { curl->slistFreeAll(list); }
 };
 
 // The server's words can hold anything: keep printable ASCII and a sensible
@@ -114,20 +117,31 @@ int checkAbort(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 MailSmtpSender::Outcome run(SmtpJob& job) {
     MailSmtpSender::Outcome outcome;
+    const CurlLibrary* curl = nullptr;
+    try {
+        curl = &CurlLibrary::open(job.options.curlLibrary);
+    } catch (const std::exception& e) {
+        outcome.error = std::string("MailSmtpSender: cannot use libcurl: ") + e.what();
+        return outcome;
+    }
     job.lastActivity = std::chrono::steady_clock::now();
     // Everything the handle points at outlives it: closing it may still
     // speak to the server and write an error.
     char errorText[CURL_ERROR_SIZE] = {};
     const std::string from = "<" + job.from + ">";
-    std::unique_ptr<curl_slist, ListDeleter> recipients;
-    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
-    if (!curl) {
+    std::unique_ptr<curl_slist, ListDeleter> recipients(nullptr, ListDeleter{curl});
+    std::unique_ptr<CURL, CurlDeleter> handle(curl->easyInit(), CurlDeleter{curl});
+    if (!handle) {
         outcome.error = "MailSmtpSender: cannot start libcurl";
         return outcome;
     }
-    CURL* c = curl.get();
+    CURL* c = handle.get();
+    // curl_easy_setopt as the opened library defines it. A variadic call
+    // converts nothing, so each value is given in the type its option takes
+    // (long, curl_off_t, a pointer).
+    const auto set = curl->easySetopt;
     for (const auto& address : job.to) {
-        curl_slist* grown = curl_slist_append(recipients.get(), ("<" + address + ">").c_str());
+        curl_slist* grown = curl->slistAppend(recipients.get(), ("<" + address + ">").c_str());
         if (!grown) {
             outcome.error = "MailSmtpSender: out of memory";
             return outcome;
@@ -136,44 +150,43 @@ MailSmtpSender::Outcome run(SmtpJob& job) {
         recipients.reset(grown);
     }
     const long timeout = std::max(1L, job.options.timeoutSeconds);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(c, CURLOPT_URL, job.url.c_str());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    set(c, CURLOPT_ERRORBUFFER, errorText);
+    set(c, CURLOPT_URL, job.url.c_str());
+    set(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
     // Encryption is never optional: STARTTLS must succeed or the send stops
     // before the login.
-    curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
-    curl_easy_setopt(c, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!job.options.caFile.empty())
-        curl_easy_setopt(c, CURLOPT_CAINFO, job.options.caFile.c_str());
+    set(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+    set(c, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
+    set(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    set(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!job.options.caFile.empty()) set(c, CURLOPT_CAINFO, job.options.caFile.c_str());
     if (!job.user.empty()) {
-        curl_easy_setopt(c, CURLOPT_USERNAME, job.user.c_str());
-        curl_easy_setopt(c, CURLOPT_PASSWORD, job.password.c_str());
+        set(c, CURLOPT_USERNAME, job.user.c_str());
+        set(c, CURLOPT_PASSWORD, job.password.c_str());
     }
-    curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.c_str());
-    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, recipients.get());
-    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(job.payload.size()));
-    curl_easy_setopt(c, CURLOPT_READFUNCTION, readPayload);
-    curl_easy_setopt(c, CURLOPT_READDATA, &job);
+    set(c, CURLOPT_MAIL_FROM, from.c_str());
+    set(c, CURLOPT_MAIL_RCPT, recipients.get());
+    set(c, CURLOPT_UPLOAD, 1L);
+    set(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(job.payload.size()));
+    set(c, CURLOPT_READFUNCTION, readPayload);
+    set(c, CURLOPT_READDATA, &job);
     // No signals on a worker thread. The limit is one of each reply of the
     // server, and of a transfer that stalls. curl counts the greeting, EHLO,
     // STARTTLS and the login as connecting, so its connect time-out covers
     // every reply of those steps, each within the per-reply limit.
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, timeout * CONNECT_REPLIES);
-    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, timeout);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, timeout);
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, checkAbort);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &job);
-    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
-    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, watchReplies);
-    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &job);
+    set(c, CURLOPT_NOSIGNAL, 1L);
+    set(c, CURLOPT_CONNECTTIMEOUT, timeout * CONNECT_REPLIES);
+    set(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, timeout);
+    set(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    set(c, CURLOPT_LOW_SPEED_TIME, timeout);
+    set(c, CURLOPT_NOPROGRESS, 0L);
+    set(c, CURLOPT_XFERINFOFUNCTION, checkAbort);
+    set(c, CURLOPT_XFERINFODATA, &job);
+    set(c, CURLOPT_VERBOSE, 1L);
+    set(c, CURLOPT_DEBUGFUNCTION, watchReplies);
+    set(c, CURLOPT_DEBUGDATA, &job);
 
-    const CURLcode code = curl_easy_perform(c);
+    const CURLcode code = curl->easyPerform(c);
     if (code == CURLE_OK) {
         outcome.sent = true;
         return outcome;
@@ -182,7 +195,7 @@ MailSmtpSender::Outcome run(SmtpJob& job) {
     outcome.error = job.silent ? "the server did not answer within " +
                                      std::to_string(std::max(1L, job.options.timeoutSeconds)) + " s"
                     : errorText[0] ? printable(errorText)
-                                   : curl_easy_strerror(code);
+                                   : curl->easyStrerror(code);
     // The server's own reason, when it refused something.
     outcome.serverReply = printable(job.lastRefusal);
     outcome.recipientRefused = !outcome.loginRefused && job.rcptRefused;
@@ -195,12 +208,7 @@ MailSmtpSender::Outcome run(SmtpJob& job) {
 MailSmtpSender::MailSmtpSender() : MailSmtpSender(Options{}) {}
 
 MailSmtpSender::MailSmtpSender(Options options)
-    : options_(std::move(options)), receiver_(std::make_unique<QObject>()) {
-    // libcurl's global set-up is done once, on the thread that makes the
-    // first sender, before any worker uses it.
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+    : options_(std::move(options)), receiver_(std::make_unique<QObject>()) {}
 
 MailSmtpSender::~MailSmtpSender() {
     abort();

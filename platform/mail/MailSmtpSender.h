@@ -16,6 +16,7 @@ namespace device {
 
 // Sends one message at a time over SMTP with libcurl, on a thread of its
 // own, so that a slow or silent server never holds up the event loop. The
+// first send opens libcurl; where it cannot, the send fails and says why. The
 // connection is always encrypted (TLS from the start or STARTTLS, which is
 // then required) and the server's certificate and host name are verified.
 // The outcome comes back on the thread that made the sender, on a later turn.
@@ -27,6 +28,8 @@ class MailSmtpSender {
         long timeoutSeconds = 60;
         // Certificates to trust instead of the system's (a test server's).
         std::string caFile;
+        // The libcurl to open, a soname or a path; empty: the system's.
+        std::string curlLibrary = {};
     };
     struct Outcome {
         bool sent = false;

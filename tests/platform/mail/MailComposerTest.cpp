@@ -75,10 +75,11 @@ class MailComposerTest : public MailFixture {
         }
     }
 
-    MailComposer& composer(long timeoutSeconds = 10) {
+    MailComposer& composer(long timeoutSeconds = 10, std::string curlLibrary = {}) {
         if (!composer_) {
             MailComposer::Options options;
-            options.smtp = {timeoutSeconds, SmtpTestServer::certificateFile()};
+            options.smtp = {timeoutSeconds, SmtpTestServer::certificateFile(),
+                            std::move(curlLibrary)};
             composer_ = std::make_unique<MailComposer>(options);
             for (const char* type : SocialSharing::MAIL_EVENTS) {
                 composer_->addEventListener(type, this, [this](runtime::Event& e) {
@@ -486,6 +487,21 @@ TEST_F(MailComposerTest, ASilentServerFailsWithATimeOut) {
     EXPECT_NE(shown.find("could not be sent"), std::string::npos) << shown;
     QTest::keyClick(&sheet, Qt::Key_Escape);
     EXPECT_EQ(outcome(), std::string(SocialSharing::MAIL_FAILED) + " " + shown);
+}
+
+TEST_F(MailComposerTest, WithoutLibcurlTheSendFailsInTheSheetNamingIt) {
+    SmtpTestServer server(
+        {SmtpTestServer::Tls::Implicit, SmtpTestServer::Behaviour::Normal, USER, PASSWORD, {}});
+    composer(10, "libcurl-quorvel-nowhere.so.4");
+    MailComposerSheet& sheet = startSend(server, "friend@example.com");
+    const std::string shown = failureShown(sheet);
+    EXPECT_NE(shown.find("could not be sent"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("cannot load libcurl-quorvel-nowhere.so.4"), std::string::npos) << shown;
+    EXPECT_EQ(field<QLineEdit>(sheet, "to")->text(), "friend@example.com");
+    EXPECT_TRUE(field<QPushButton>(sheet, "send")->isEnabled());
+    click(sheet, "cancel");
+    EXPECT_EQ(outcome(), std::string(SocialSharing::MAIL_FAILED) + " " + shown);
+    EXPECT_TRUE(server.messages().empty());
 }
 
 }  // namespace
