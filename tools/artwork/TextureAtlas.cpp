@@ -14,16 +14,17 @@ namespace artwork {
 
 namespace {
 
-// Packs into a fixed width; the height used, or none when a picture is wider.
-std::optional<int> shelfPack(const std::vector<QSize>& sizes, int width, int padding,
-                             std::vector<PlacedRegion>& placed) {
+// Packs into shelves no wider than `width`; the size used, or none when a
+// picture is wider.
+std::optional<QSize> shelfPack(const std::vector<QSize>& sizes, int width, int padding,
+                               std::vector<PlacedRegion>& placed) {
     std::vector<std::size_t> order(sizes.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         if (sizes[a].height() != sizes[b].height()) return sizes[a].height() > sizes[b].height();
         return sizes[a].width() > sizes[b].width();
     });
-    int x = 0, y = 0, shelf = 0;
+    int x = 0, y = 0, shelf = 0, right = 0;
     for (const std::size_t i : order) {
         const QSize s = sizes[i];
         if (s.width() > width) return std::nullopt;
@@ -36,16 +37,11 @@ std::optional<int> shelfPack(const std::vector<QSize>& sizes, int width, int pad
         placed[i].y = y;
         placed[i].width = s.width();
         placed[i].height = s.height();
+        right = std::max(right, x + s.width());
         x += s.width() + padding;
         shelf = std::max(shelf, s.height());
     }
-    return y + shelf;
-}
-
-int powerOfTwoAtLeast(int v) {
-    int p = 1;
-    while (p < v) p *= 2;
-    return p;
+    return QSize(std::max(1, right), std::max(1, y + shelf));
 }
 
 }  // namespace
@@ -55,18 +51,17 @@ AtlasLayout packAtlas(const std::vector<QSize>& sizes, const std::vector<std::st
     std::optional<AtlasLayout> best;
     for (int width = 64; width <= maxSide; width *= 2) {
         std::vector<PlacedRegion> placed(sizes.size());
-        const std::optional<int> used = shelfPack(sizes, width, padding, placed);
-        if (!used) continue;
-        const int height = powerOfTwoAtLeast(std::max(1, *used));
-        if (height > maxSide) continue;
-        const std::int64_t area = std::int64_t(width) * height;
+        const std::optional<QSize> used = shelfPack(sizes, width, padding, placed);
+        if (!used || used->height() > maxSide) continue;
+        const std::int64_t area = std::int64_t(used->width()) * used->height();
         const std::int64_t bestArea = best ? std::int64_t(best->width) * best->height : 0;
-        // Of equal areas the squarer one wins: width grows, so compare sides.
-        const bool squarer = best && area == bestArea &&
-                             std::abs(width - height) < std::abs(best->width - best->height);
+        // Of equal areas the squarer one wins.
+        const bool squarer =
+            best && area == bestArea &&
+            std::abs(used->width() - used->height()) < std::abs(best->width - best->height);
         if (!best || area < bestArea || squarer) {
             for (std::size_t i = 0; i < placed.size(); ++i) placed[i].name = names[i];
-            best = AtlasLayout{width, height, placed};
+            best = AtlasLayout{used->width(), used->height(), placed};
         }
     }
     if (!best) {

@@ -26,9 +26,11 @@ struct AtlasLayout {
 };
 
 // Shelf packing, tallest first, with `padding` transparent pixels between
-// regions; the atlas side lengths are powers of two no larger than maxSide,
-// the smallest area that holds everything. Throws std::runtime_error when
-// the pictures do not fit.
+// regions, on shelves as wide as a power of two no larger than maxSide; of
+// those, the layout of the smallest area wins. The atlas is just as large as
+// what it holds: the GPU keeps no unused rows and columns of it (one picture
+// of 640 by 960 takes 2.3 MiB of texture, not the 4 MiB of 1024 by 1024).
+// Throws std::runtime_error when the pictures do not fit.
 AtlasLayout packAtlas(const std::vector<QSize>& sizes, const std::vector<std::string>& names,
                       int padding, int maxSide);
 
