@@ -19,9 +19,15 @@ class CameraScreen : public MediaSource {
     // Opens the screen for a still image ("image").
     virtual void launch(const std::string& mediaType) = 0;
 
-    // The desktop backend, or the replacement a test installed.
+    // The desktop backend, from the camera module (CameraModule), or the
+    // replacement a test installed.
     static std::unique_ptr<CameraScreen> create();
     using Factory = ServiceFactory<CameraScreen>;
+
+  protected:
+    // Ends a launch that cannot open the screen: "error" with `cause`, on a
+    // later turn, unless the screen is gone by then.
+    void failLater(std::string cause);
 };
 
 }  // namespace device

@@ -57,12 +57,7 @@ bool QtCameraScreen::isSupported() const {
 void QtCameraScreen::launch(const std::string& mediaType) {
     if (window_) return;
     if (mediaType != "image" || !isSupported()) {
-        const auto alive = aliveToken();
-        runtime::callLater([this, alive, mediaType] {
-            if (*alive) {
-                dispatchEvent(ERROR, "QtCameraScreen: cannot capture " + mediaType + " here");
-            }
-        });
+        failLater("QtCameraScreen: cannot capture " + mediaType + " here");
         return;
     }
     window_ = std::make_unique<Window>();

@@ -10,6 +10,9 @@ namespace device {
 // default camera, a button that takes the photo and one that leaves. The
 // photo is delivered as a JPEG file in the temporary folder. Unsupported
 // where the system has no camera or the program no windows.
+//
+// Built into the camera module, the only code that links Qt Multimedia; the
+// device layer reaches it through CameraModule.
 class QtCameraScreen : public CameraScreen {
   public:
     QtCameraScreen();

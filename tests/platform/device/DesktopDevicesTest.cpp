@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "device/CameraScreen.h"
 #include "device/FileDialogCameraRoll.h"
 #include "device/PicturesAlbums.h"
-#include "device/QtCameraScreen.h"
 #include "ext/PhoneCamera.h"
 #include "runtime/AppWindow.h"
 #include "runtime/ManualClock.h"
@@ -123,7 +123,7 @@ TEST_F(DesktopDevicesTest, WhileTheFileDialogIsOpenThePressesOnTheAppsWindowDoNo
 }
 
 TEST_F(DesktopDevicesTest, WithoutACameraThePhoneCameraRoadEndsInItsCancel) {
-    if (device::QtCameraScreen().isSupported()) GTEST_SKIP() << "this machine has a camera";
+    if (device::CameraScreen::create()->isSupported()) GTEST_SKIP() << "this machine has a camera";
     PhoneCamera camera;
     std::vector<std::string> events;
     for (const char* type :
