@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QImageReader>
 #include <exception>
+#include <string_view>
 
 #include "runtime/PictureLoader.h"
 #include "runtime/WorkerPool.h"
@@ -16,6 +17,15 @@ std::shared_ptr<raster::BitmapData> PictureDecoder::decode(const std::string& by
     QByteArray data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
     QBuffer buffer(&data);
     QImageReader reader(&buffer);
+    // The app's own pictures are PNGs. Named, and with nothing left for Qt
+    // to find out, a PNG is read by Qt's own reader at once; otherwise Qt
+    // first loads every image format plug-in it has (TIFF, WebP, MNG and the
+    // libraries behind them) to ask each one.
+    static constexpr std::string_view PNG_SIGNATURE = "\x89PNG\r\n\x1a\n";
+    if (std::string_view(bytes).substr(0, PNG_SIGNATURE.size()) == PNG_SIGNATURE) {
+        reader.setFormat("png");
+        reader.setAutoDetectImageFormat(false);
+    }
     const QSize size = reader.size();
     if (size.isValid() &&
         !runtime::PictureLoader::sizeLimitPassed(size.width(), size.height()).empty()) {
