@@ -51,9 +51,9 @@ namespace {
 // A scene's background fills a texture of its own, apart from those of the
 // other scenes: an atlas is kept as a texture only while something shows one
 // of its pictures, so the menu keeps only its own background, not the four
-// others. The editor's and the share scene's own controls (strips, slider,
-// share buttons) go with the editor's background; the controls of the menu
-// and the roads are shared.
+// others. The editor's, the face search's and the share scene's own controls
+// (strips, slider, the search's panel and buttons, share buttons) go with the
+// editor's background; the controls of the menu and the roads are shared.
 const std::string MENU = "menu";
 const std::string COVER = "cover";
 const std::string INFO = "info";
@@ -367,18 +367,18 @@ std::vector<TextureSpec> textureCatalogue(const TextureInputs& in) {
         {"facenotfound", {240, 160}, CONTROLS, drawFaceNotFound},
         {"loadstart", {24, 24}, CONTROLS, drawLoadStart},
         {"loadend", {28, 28}, CONTROLS, drawLoadEnd},
-        {"bgchoosedetect", {320, 110}, CONTROLS, drawDetectionPanel},
+        {"bgchoosedetect", {320, 110}, EDITOR, drawDetectionPanel},
         {"btntryharder",
          {100, 60},
-         CONTROLS,
+         EDITOR,
          iconButton(ButtonStyle::Sky, "Try harder", 12, icons::magnifier, 22, 3)},
         {"btnuquorvel",
          {100, 60},
-         CONTROLS,
+         EDITOR,
          iconButton(ButtonStyle::Warm, "Go on", 12, icons::check, 22, 3)},
         {"btnanotherphoto",
          {100, 60},
-         CONTROLS,
+         EDITOR,
          iconButton(ButtonStyle::Slate, "New photo", 12, icons::newPhoto, 22, 3)},
         {"btnquorvel",
          {50, 44},
