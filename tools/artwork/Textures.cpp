@@ -52,12 +52,15 @@ namespace {
 // other scenes: an atlas is kept as a texture only while something shows one
 // of its pictures, so the menu keeps only its own background, not the four
 // others. The editor's, the face search's and the share scene's own controls
-// (strips, slider, the search's panel and buttons, share buttons) go with the
-// editor's background; the controls of the menu and the roads are shared.
+// (strips, slider, the search's panel and buttons, share buttons) share an
+// atlas beside the editor's background, which those scenes always show: the
+// two decode side by side at launch, where one would take twice as long.
+// The controls of the menu and the roads are shared.
 const std::string MENU = "menu";
 const std::string COVER = "cover";
 const std::string INFO = "info";
 const std::string EDITOR = "editor";
+const std::string EDITOR_CONTROLS = "editorcontrols";
 const std::string CONTROLS = "controls";
 
 // The four stage backgrounds are stretched over stages of other proportions
@@ -367,36 +370,36 @@ std::vector<TextureSpec> textureCatalogue(const TextureInputs& in) {
         {"facenotfound", {240, 160}, CONTROLS, drawFaceNotFound},
         {"loadstart", {24, 24}, CONTROLS, drawLoadStart},
         {"loadend", {28, 28}, CONTROLS, drawLoadEnd},
-        {"bgchoosedetect", {320, 110}, EDITOR, drawDetectionPanel},
+        {"bgchoosedetect", {320, 110}, EDITOR_CONTROLS, drawDetectionPanel},
         {"btntryharder",
          {100, 60},
-         EDITOR,
+         EDITOR_CONTROLS,
          iconButton(ButtonStyle::Sky, "Try harder", 12, icons::magnifier, 22, 3)},
         {"btnuquorvel",
          {100, 60},
-         EDITOR,
+         EDITOR_CONTROLS,
          iconButton(ButtonStyle::Warm, "Go on", 12, icons::check, 22, 3)},
         {"btnanotherphoto",
          {100, 60},
-         EDITOR,
+         EDITOR_CONTROLS,
          iconButton(ButtonStyle::Slate, "New photo", 12, icons::newPhoto, 22, 3)},
         {"btnquorvel",
          {50, 44},
-         EDITOR,
+         EDITOR_CONTROLS,
          iconButton(ButtonStyle::Sky, "Quorvel", 9, icons::face, 18, 2)},
         {"btnfilter",
          {50, 44},
-         EDITOR,
+         EDITOR_CONTROLS,
          iconButton(ButtonStyle::Sky, "Effects", 9, icons::effects, 18, 2)},
         {"btnshare",
          {64, 32},
-         EDITOR,
+         EDITOR_CONTROLS,
          [](QPainter& p, QSizeF s) {
              drawPill(p, s, ButtonStyle::Warm, icons::share, "Share", false);
          }},
         {"btnsurprise",
          {50, 44},
-         EDITOR,
+         EDITOR_CONTROLS,
          iconButton(ButtonStyle::Warm, "Surprise", 9, icons::dice, 18, 2)},
     };
     if (!in.presetFaces.empty()) {
@@ -407,13 +410,13 @@ std::vector<TextureSpec> textureCatalogue(const TextureInputs& in) {
                          drawMenuTitle(p, s, face);
                      }});
     }
-    t.push_back({"strip_selected", {60, 60}, EDITOR, drawStripMark});
+    t.push_back({"strip_selected", {60, 60}, EDITOR_CONTROLS, drawStripMark});
     t.push_back({"thumb_missing", {100, 120}, CONTROLS, drawMissingThumbnail});
     for (std::size_t i = 0; i < in.presetFaces.size(); ++i) {
         t.push_back(
             {"Qvl_iph_" + std::to_string(i + 1),
              {60, 60},
-             EDITOR,
+             EDITOR_CONTROLS,
              [face = in.presetFaces[i]](QPainter& p, QSizeF s) { drawPresetIcon(p, s, face); }});
     }
     const char* const effectNames[] = {"filter_01", "filter_05", "filter_08", "filter_09",
@@ -421,7 +424,7 @@ std::vector<TextureSpec> textureCatalogue(const TextureInputs& in) {
     for (std::size_t i = 0; i < in.effectPictures.size(); ++i) {
         t.push_back({effectNames[i],
                      {60, 60},
-                     EDITOR,
+                     EDITOR_CONTROLS,
                      [picture = in.effectPictures[i]](QPainter& p, QSizeF s) {
                          drawEffectThumbnail(p, s, picture);
                      }});
@@ -429,35 +432,35 @@ std::vector<TextureSpec> textureCatalogue(const TextureInputs& in) {
     const std::vector<TextureSpec> rest = {
         {"background-inset-skin",
          {320, 20},
-         EDITOR,
+         EDITOR_CONTROLS,
          [](QPainter& p, QSizeF s) { drawTrack(p, s, false); }},
         {"background-down-skin",
          {320, 20},
-         EDITOR,
+         EDITOR_CONTROLS,
          [](QPainter& p, QSizeF s) { drawTrack(p, s, true); }},
         {"button-up-skin",
          {28, 28},
-         EDITOR,
+         EDITOR_CONTROLS,
          [](QPainter& p, QSizeF s) { drawThumb(p, s, false); }},
         {"button-selected-up-skin",
          {28, 28},
-         EDITOR,
+         EDITOR_CONTROLS,
          [](QPainter& p, QSizeF s) { drawThumb(p, s, true); }},
         {"dir",
          {200, 60},
-         EDITOR,
+         EDITOR_CONTROLS,
          [](QPainter& p, QSizeF s) { drawShareButton(p, s, icons::album, "Save to album"); }},
         {"twitter",
          {200, 60},
-         EDITOR,
+         EDITOR_CONTROLS,
          [](QPainter& p, QSizeF s) { drawShareButton(p, s, icons::bird, "Twitter"); }},
         {"facebook",
          {200, 60},
-         EDITOR,
+         EDITOR_CONTROLS,
          [](QPainter& p, QSizeF s) { drawShareButton(p, s, icons::facebook, "Facebook"); }},
         {"mail",
          {200, 60},
-         EDITOR,
+         EDITOR_CONTROLS,
          [](QPainter& p, QSizeF s) { drawShareButton(p, s, icons::mail, "E-mail"); }},
     };
     t.insert(t.end(), rest.begin(), rest.end());
