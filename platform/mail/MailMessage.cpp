@@ -143,7 +143,12 @@ std::string MailMessage::formatDate(std::chrono::system_clock::time_point date) 
 std::string MailMessage::newMessageId(const std::string& from) {
     const std::string domain =
         MailAddress::isValid(from) ? MailAddress::domainOf(from) : std::string("quorvel.invalid");
-    return "<" + randomHex(16) + "@" + domain + ">";
+    std::string id = "<";
+    id += randomHex(16);
+    id += '@';
+    id += domain;
+    id += '>';
+    return id;
 }
 
 std::string MailMessage::toMime(bool draft) const {

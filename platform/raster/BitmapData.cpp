@@ -200,7 +200,7 @@ void BitmapData::applyColorMatrix(const std::array<float, 20>& m, int firstRow, 
         for (int x = 0; x < width(); ++x) {
             const std::uint32_t p = line[x];
             const std::uint32_t in[4] = {(p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF, p >> 24};
-            int out[4];
+            int out[4] = {};
             for (int row = 0; row < 4; ++row) {
                 if (passes[row]) {
                     out[row] = int(in[row]);
