@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "device/GraphValue.h"
+#include "sharing/GraphValue.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const device::GraphValue answer =
@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     characters += answer["error"]["message"].toString().size();
-    static volatile std::size_t sink;
+    // Read by no one: the writes keep the reads above from being dropped.
+    [[maybe_unused]] static volatile std::size_t sink;
     sink = characters;
     return 0;
 }

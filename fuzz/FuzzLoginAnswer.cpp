@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "device/BrowserLogin.h"
+#include "sharing/BrowserLogin.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using device::BrowserLogin;
@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (read.tokens.expiresIn < 0 || read.tokens.expiresIn > BrowserLogin::MAX_EXPIRES_IN)
         __builtin_trap();
 
-    static volatile std::size_t sink;
+    // Read by no one: the writes keep the reads above from being dropped.
+    [[maybe_unused]] static volatile std::size_t sink;
     sink = callback.code.size() + callback.reason.size() + read.tokens.accessToken.size() +
            read.tokens.refreshToken.size() + read.reason.size();
     return 0;

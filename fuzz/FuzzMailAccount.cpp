@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "device/MailAccount.h"
+#include "mail/MailAccount.h"
 #include "runtime/Console.h"
 #include "runtime/DataFolder.h"
 #include "runtime/LocalStore.h"
@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const device::MailAccount account = device::MailAccount::load();
     if (account.port < 0 || account.port > 65535) __builtin_trap();
     if (account.isComplete()) {
-        static volatile std::size_t sink;
+        // Read by no one: the writes keep the reads above from being dropped.
+        [[maybe_unused]] static volatile std::size_t sink;
         sink = account.url().size() + account.secretKey().size();
     }
     return 0;

@@ -10,7 +10,6 @@
 
 #include "exif/ExifReader.h"
 #include "graphics/ExifOrientation.h"
-#include "graphics/ImgManip.h"
 #include "runtime/PictureLoader.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -25,9 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string orientation =
         tags ? ExifOrientation::getOrientation(*tags) : ExifOrientation::NORMAL;
     std::string error;
-    const auto decoded = runtime::PictureLoader::decode(bytes, error, 960, 960);
-    if (!decoded) return 0;
-    const auto upright = ExifOrientation::upright(*decoded, orientation);
-    if (upright) ImgManip::fit(*upright, 960, 960);
+    // The turn and the fit are one resampling of the decoded picture, as on
+    // the road.
+    runtime::PictureLoader::decode(bytes, error, 960, 960, ExifOrientation::turnFor(orientation));
     return 0;
 }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "device/TweetClient.h"
+#include "sharing/TweetClient.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         device::TweetClient::readAnswer(answer, "publish the post");
     // Either an id or a message for the user, never both or neither.
     if (result.ok == result.id.empty() || result.ok != result.message.empty()) __builtin_trap();
-    static volatile std::size_t sink;
+    // Read by no one: the writes keep the reads above from being dropped.
+    [[maybe_unused]] static volatile std::size_t sink;
     sink = result.id.size() + result.message.size();
     return 0;
 }
