@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
+#include <optional>
 
 #include "device/Browser.h"
 #include "device/QtText.h"
@@ -73,10 +74,12 @@ class BrowserLogin::Attempt {
         : settings_(settings), finish_(std::move(finish)) {}
 
     ~Attempt() {
-        // The token request ends unanswered; answers still being written to
-        // the browser go out.
+        // The token request ends unanswered, and a browser still waiting for
+        // its outcome hears that the sign-in did not go through; answers
+        // still being written to the browser go out.
         ended_ = true;
         if (tokenRequest_) runtime::cancelFetch(tokenRequest_);
+        if (reply_) (*reply_)({200, answerPage(settings_.serviceName, false)});
     }
 
     void begin() {
@@ -88,7 +91,9 @@ class BrowserLogin::Attempt {
         }
         if (settings_.clientId.empty()) return fail("no client id");
         if (!listener_.listen(settings_.loopbackPort, "/callback",
-                              [this](const std::string& query) { return answer(query); })) {
+                              [this](const std::string& query, LoopbackListener::Reply reply) {
+                                  answer(query, std::move(reply));
+                              })) {
             return fail("no loopback port to listen on");
         }
         redirectUri_ = callbackAddress(listener_.port());
@@ -122,14 +127,16 @@ class BrowserLogin::Attempt {
     }
 
   private:
-    // A request on the loopback listener.
-    LoopbackListener::Page answer(const std::string& query) {
+    // A request on the loopback listener. The browser's page on a code
+    // waits for the token request, so that it says "Signed in" only when
+    // the login did.
+    void answer(const std::string& query, LoopbackListener::Reply reply) {
         const Callback callback = readCallback(query, state_);
         if (ended_ || answered_ || callback.kind == Callback::Kind::Forged) {
-            return {400,
-                    "<h1>Not signed in</h1><p>This page is not the answer the app is waiting "
-                    "for, so it changes nothing. Go back to the sign-in window and try "
-                    "again.</p>"};
+            return reply({400,
+                          "<h1>Not signed in</h1><p>This page is not the answer the app is "
+                          "waiting for, so it changes nothing. Go back to the sign-in window "
+                          "and try again.</p>"});
         }
         answered_ = true;
         answerTimer_.stop();
@@ -143,10 +150,10 @@ class BrowserLogin::Attempt {
                 fail(callback.reason);
                 break;
             case Callback::Kind::Code:
-                exchange(callback.code);
-                return {200, answerPage(settings_.serviceName, true)};
+                reply_.emplace(std::move(reply));
+                return exchange(callback.code);
         }
-        return {200, answerPage(settings_.serviceName, false)};
+        reply({200, answerPage(settings_.serviceName, false)});
     }
 
     void exchange(const std::string& code) {
@@ -160,6 +167,10 @@ class BrowserLogin::Attempt {
             runtime::fetch(tokenRequest(settings_, fields), [this](runtime::FetchResult result) {
                 tokenRequest_ = 0;
                 TokenAnswer read = readTokenAnswer(result);
+                if (reply_) {
+                    (*reply_)({200, answerPage(settings_.serviceName, read.ok)});
+                    reply_.reset();
+                }
                 if (!read.ok) return fail(read.reason);
                 Outcome outcome;
                 outcome.result = Result::LoggedIn;
@@ -193,6 +204,9 @@ class BrowserLogin::Attempt {
     bool answered_ = false;
     bool ended_ = false;
     LoopbackListener listener_;
+    // The browser's request with the code, answered once the token request
+    // has ended.
+    std::optional<LoopbackListener::Reply> reply_;
     QTimer answerTimer_;
     runtime::FetchId tokenRequest_ = 0;
 };

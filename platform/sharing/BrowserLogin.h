@@ -21,7 +21,9 @@ namespace device {
 // to the listener first cannot end the login; the listener closes at the
 // answer with the login's state or at the time-out. The code then goes with
 // the PKCE verifier to the token endpoint, through the runtime's requests
-// (runtime::fetch), which send it nowhere else. Nothing of the answer or the
+// (runtime::fetch), which send it nowhere else; the browser's page waits for
+// that request's end, so that it says whether the sign-in went through.
+// Nothing of the answer or the
 // tokens is written to the debug log or to the reasons of a failure.
 //
 // One login at a time; its outcome comes once, on a later turn than start().
@@ -47,7 +49,7 @@ class BrowserLogin {
         // services that accept any port on the loopback redirect.
         int loopbackPort = 0;
         // The service's name as the browser's page names it, once the
-        // browser has handed over the answer ("Signed in to Twitter.").
+        // login has its outcome ("Signed in to Twitter.").
         std::string serviceName;
     };
 
@@ -123,9 +125,9 @@ class BrowserLogin {
     static runtime::FetchRequest tokenRequest(
         const Settings& settings, const std::vector<std::pair<std::string, std::string>>& fields);
 
-    // What the browser shows once it has handed the answer over: that the
-    // user is signed in to `serviceName`, or that the sign-in did not go
-    // through. The listener puts it in the body of its one page.
+    // What the browser shows once the login has its outcome: that the user
+    // is signed in to `serviceName`, or that the sign-in did not go through. The listener puts it
+    // in the body of its one page.
     static std::string answerPage(const std::string& serviceName, bool signedIn);
 
   private:

@@ -24,6 +24,8 @@ const char* reasonOf(int status) {
             return "Method Not Allowed";
         case 431:
             return "Request Header Fields Too Large";
+        case 500:
+            return "Internal Server Error";
         default:
             return "Status";
     }
@@ -47,7 +49,52 @@ LoopbackListener::Page plainPage(int status, const char* text) {
     return {status, std::string("<p>") + text + "</p>"};
 }
 
+// A timer that drops the connection after `ms`, unless stopped first.
+QTimer* dropAfter(QTcpSocket* socket, int ms) {
+    auto* timer = new QTimer(socket);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, socket, [socket] {
+        socket->abort();
+        socket->deleteLater();
+    });
+    timer->start(ms);
+    return timer;
+}
+
+// What a request whose reply was dropped unanswered gets.
+LoopbackListener::Page unansweredPage() {
+    return plainPage(500, "The app gave no answer to this request. Go back to the app.");
+}
+
 }  // namespace
+
+LoopbackListener::Reply::Reply(QTcpSocket* socket) : socket_(socket) {}
+
+LoopbackListener::Reply::~Reply() {
+    (*this)(unansweredPage());
+}
+
+LoopbackListener::Reply::Reply(Reply&& other) noexcept : socket_(std::move(other.socket_)) {
+    other.socket_.clear();
+}
+
+LoopbackListener::Reply& LoopbackListener::Reply::operator=(Reply&& other) noexcept {
+    if (this != &other) {
+        (*this)(unansweredPage());
+        socket_ = std::move(other.socket_);
+        other.socket_.clear();
+    }
+    return *this;
+}
+
+void LoopbackListener::Reply::operator()(const Page& page) {
+    QTcpSocket* socket = socket_.data();
+    socket_.clear();
+    if (!socket || socket->state() != QAbstractSocket::ConnectedState) return;
+    answer(socket, page);
+    // The answer has as long to go out as a request head has to come in.
+    dropAfter(socket, HEAD_TIMEOUT_MS);
+}
 
 LoopbackListener::LoopbackListener() : shared_(std::make_shared<Shared>()) {
     QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] { accept(); });
@@ -75,7 +122,8 @@ void LoopbackListener::accept() {
         socket->setParent(nullptr);
         auto head = std::make_shared<std::string>();
         const std::weak_ptr<Shared> weak = shared_;
-        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, head, weak] {
+        QTimer* headTimer = dropAfter(socket, HEAD_TIMEOUT_MS);
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, head, weak, headTimer] {
             if (head->find("\r\n\r\n") != std::string::npos) {
                 socket->readAll();
                 return;
@@ -108,14 +156,13 @@ void LoopbackListener::accept() {
             } else if (method != "GET") {
                 answer(socket, plainPage(405, "Not allowed."));
             } else {
-                answer(socket, shared->handler(query));
+                // The head is whole: the wait for the answer is the
+                // handler's, as long as it holds the reply.
+                headTimer->stop();
+                shared->handler(query, Reply(socket));
             }
         });
         QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        QTimer::singleShot(HEAD_TIMEOUT_MS, socket, [socket] {
-            socket->abort();
-            socket->deleteLater();
-        });
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include "support/LoginFixture.h"
 
@@ -186,6 +187,61 @@ TEST_F(BrowserLoginTest, TheBrowsersPageSaysWhetherTheSignInWentThrough) {
         }
         EXPECT_EQ(page.rfind("<html", 0), 0u) << page;
     }
+}
+
+// The browser's page on a code says what the token request gave.
+TEST_F(BrowserLoginTest, TheBrowsersPageOnACodeSaysWhatTheTokenRequestGave) {
+    const struct {
+        TokenAnswer token;
+        BrowserLogin::Result result;
+        const char* says;
+    } cases[] = {
+        {TokenAnswer::Token, BrowserLogin::Result::LoggedIn, "Signed in to Twitter"},
+        {TokenAnswer::Status500, BrowserLogin::Result::Failed, "Not signed in"},
+        {TokenAnswer::BadJson, BrowserLogin::Result::Failed, "Not signed in"},
+        {TokenAnswer::Refused, BrowserLogin::Result::Failed, "Not signed in"},
+        {TokenAnswer::Silent, BrowserLogin::Result::Failed, "Not signed in"},
+    };
+    for (const auto& c : cases) {
+        tokenAnswer_ = c.token;
+        pages_.clear();
+        BrowserLogin::Settings settings = loginSettings();
+        settings.serviceName = "Twitter";
+        EXPECT_EQ(run(settings).result, c.result) << c.says;
+        ASSERT_TRUE(waitFor([&] { return !pages_.empty(); })) << c.says;
+        EXPECT_NE(pages_.back().find(c.says), std::string::npos) << pages_.back();
+    }
+}
+
+TEST_F(BrowserLoginTest, TheBrowsersPageWaitsForTheTokenAnswer) {
+    // The token endpoint answers after 600 ms; at 400 ms the browser must
+    // still be waiting.
+    bool pageBeforeTheToken = true;
+    server_.route("/oauth/access_token", [&](const LocalHttpServer::Request&) {
+        QTimer::singleShot(400, [&] { pageBeforeTheToken = !pages_.empty(); });
+        LocalHttpServer::Response token;
+        token.body = std::string(R"({"access_token":")") + TOKEN + R"("})";
+        return token.delayed(600);
+    });
+    BrowserLogin::Settings settings = loginSettings();
+    settings.requestTimeoutMs = 3000;
+    settings.serviceName = "Twitter";
+    EXPECT_EQ(run(settings).result, BrowserLogin::Result::LoggedIn);
+    ASSERT_TRUE(waitFor([&] { return !pages_.empty(); }));
+    EXPECT_FALSE(pageBeforeTheToken);
+    EXPECT_NE(pages_.back().find("Signed in to Twitter"), std::string::npos) << pages_.back();
+}
+
+TEST_F(BrowserLoginTest, ALoginDroppedDuringTheTokenRequestTellsTheBrowserItDidNotGoThrough) {
+    tokenAnswer_ = TokenAnswer::Silent;
+    BrowserLogin::Settings settings = loginSettings();
+    settings.requestTimeoutMs = 10000;
+    settings.serviceName = "Twitter";
+    login_.start(settings, [](BrowserLogin::Outcome) {});
+    ASSERT_TRUE(waitFor([&] { return !server_.requestsTo("/oauth/access_token").empty(); }));
+    login_.cancel();
+    ASSERT_TRUE(waitFor([&] { return !pages_.empty(); }, 3000));
+    EXPECT_NE(pages_.back().find("Not signed in"), std::string::npos) << pages_.back();
 }
 
 TEST_F(BrowserLoginTest, WrongStateSendsNoCodeToTheTokenEndpoint) {
