@@ -225,11 +225,16 @@ void Context3D::configureBackBuffer(int width, int height, int antiAlias,
     core_->checkError("Context3D::configureBackBuffer");
 }
 
+std::pair<int, int> Context3D::windowPixels() const {
+    const qreal ratio = window_->devicePixelRatio();
+    return {int(std::lround(window_->width() * ratio)),
+            int(std::lround(window_->height() * ratio))};
+}
+
 bool Context3D::windowHoldsBackBuffer() const {
     if (!window_ || !windowHasAlpha_ || backSamples_ > 0 || backDepthStencilWanted_) return false;
-    const qreal ratio = window_->devicePixelRatio();
-    return int(std::lround(window_->width() * ratio)) == backWidth_ &&
-           int(std::lround(window_->height() * ratio)) == backHeight_;
+    const auto [width, height] = windowPixels();
+    return width == backWidth_ && height == backHeight_;
 }
 
 void Context3D::placeBackBuffer(const char* where) {
@@ -322,9 +327,7 @@ void Context3D::copyToWindow() {
 void Context3D::blitToWindow() {
     auto* gl = core_->gl;
     const unsigned source = readableBackBuffer();
-    const qreal ratio = window_->devicePixelRatio();
-    const int w = int(std::lround(window_->width() * ratio));
-    const int h = int(std::lround(window_->height() * ratio));
+    const auto [w, h] = windowPixels();
     gl->glDisable(GL_SCISSOR_TEST);
     gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
     gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, context_->defaultFramebufferObject());

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "gpu/FeatureLevel.h"
 #include "gpu/GlCore.h"
@@ -190,6 +191,8 @@ class Context3D {
     unsigned readableBackBuffer();
     // The framebuffer the back buffer is drawn into.
     unsigned drawnBackBuffer() const;
+    // The window's size in pixels, width and height.
+    std::pair<int, int> windowPixels() const;
     bool windowHoldsBackBuffer() const;
     // Draws the back buffer in the window's buffer or an offscreen one, as
     // windowHoldsBackBuffer says now; `where` names the caller in errors.

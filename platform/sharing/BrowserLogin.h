@@ -23,8 +23,8 @@ namespace device {
 // the PKCE verifier to the token endpoint, through the runtime's requests
 // (runtime::fetch), which send it nowhere else; the browser's page waits for
 // that request's end, so that it says whether the sign-in went through.
-// Nothing of the answer or the
-// tokens is written to the debug log or to the reasons of a failure.
+// Nothing of the answer or the tokens is written to the debug log or to the
+// reasons of a failure.
 //
 // One login at a time; its outcome comes once, on a later turn than start().
 class BrowserLogin {
@@ -126,8 +126,8 @@ class BrowserLogin {
         const Settings& settings, const std::vector<std::pair<std::string, std::string>>& fields);
 
     // What the browser shows once the login has its outcome: that the user
-    // is signed in to `serviceName`, or that the sign-in did not go through. The listener puts it
-    // in the body of its one page.
+    // is signed in to `serviceName`, or that the sign-in did not go through.
+    // The listener puts it in the body of its one page.
     static std::string answerPage(const std::string& serviceName, bool signedIn);
 
   private:
